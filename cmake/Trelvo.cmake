@@ -1,0 +1,32 @@
+# Where each kind of binary goes: deliverables into dist/ (the install
+# folder), stand-ins into sim/, tests into tests/.
+function(trelvo_deliverable target)
+    set_target_properties(${target} PROPERTIES
+        RUNTIME_OUTPUT_DIRECTORY ${TRELVO_DIST_DIR}
+        LIBRARY_OUTPUT_DIRECTORY ${TRELVO_DIST_DIR}
+        PREFIX "")
+endfunction()
+
+function(trelvo_sim target)
+    set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${TRELVO_SIM_DIR} PREFIX "")
+endfunction()
+
+# trelvo_test(NAME SOURCES... [LIBS ...] [PROCESS] [DEPENDS targets...])
+# A GoogleTest program run under Wine by ctest. PROCESS marks tests that start
+# the deliverables and stand-ins: they share the registry, window titles and
+# ports of one prefix, so they run one at a time.
+function(trelvo_test name)
+    cmake_parse_arguments(T "PROCESS" "" "SOURCES;LIBS;DEPENDS" ${ARGN})
+    add_executable(${name} ${T_SOURCES} ${T_UNPARSED_ARGUMENTS})
+    target_link_libraries(${name} PRIVATE ${T_LIBS} trelvo_test_support GTest::gmock GTest::gtest_main)
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${TRELVO_TEST_DIR})
+    if(T_DEPENDS)
+        add_dependencies(${name} ${T_DEPENDS})
+    endif()
+    add_test(NAME ${name} COMMAND ${name})
+    if(T_PROCESS)
+        set_tests_properties(${name} PROPERTIES RESOURCE_LOCK wine-desktop TIMEOUT 600 LABELS process)
+    else()
+        set_tests_properties(${name} PROPERTIES TIMEOUT 300 LABELS unit)
+    endif()
+endfunction()
