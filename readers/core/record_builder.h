@@ -21,6 +21,9 @@ public:
     // One attached tick: fills (or, where the game's rules say so, leaves)
     // the pending record from the game's memory.
     virtual void BuildRecord(MemoryReader& memory, PendingRecord& record) = 0;
+    // Gtr2Logger only: the control has accepted a new GameVer ("1.0.0.0" or
+    // "1.1.0.0") and the builder rebuilds its address table for it.
+    virtual void UseGameVer(const std::wstring& gameVer) {}
 };
 
 }  // namespace trelvo::readers
