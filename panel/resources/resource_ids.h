@@ -1,0 +1,3 @@
+#pragma once
+// Resource ids of Trelvo.exe shared by its windows.
+#define IDI_TRELVO 1
