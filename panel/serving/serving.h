@@ -3,6 +3,7 @@
 // display path and the device test window, and what it calls of them.
 #include <windows.h>
 
+#include <array>
 #include <optional>
 #include <string>
 
@@ -46,6 +47,20 @@ void ReaderDataArrival(int page, const std::wstring& data, PanelHost& host, Pane
 
 // Terminates every process whose executable name ends with name, ignoring case.
 void KillAppByName(const std::string& name);
+
+// The NASCAR Racing 2003 mod table: Combo1 lists ModNames in this order;
+// ModMaxRpm is indexed by the mod's position plus NRrestrict (0 or 13).
+inline constexpr std::array<const char*, 13> ModNames = {
+    "Cup Series (Standard)", "Grand National",   "Open Wheeled Racing Beta", "Trans Am",
+    "RaceMods CoT Mod",      "TPTCC v2.3",       "Aerowar 88 v1.0",          "Craftsman Truck",
+    "Redline GTP",           "Chassis A Toyota", "Chassis B Jaguar",         "Chassis C Sauber",
+    "Chassis D Mazda"};
+inline constexpr std::array<int, 24> ModMaxRpm = {
+    9200, 9200, 10000, 8050, 9500, 8200, 9200, 9200, 8600, 7600, 7800, 9500, 7200,  // open tracks
+    7200, 1000, 8050,  7200, 8200, 9200, 9200, 8600, 7600, 7800, 9500};             // restricted, mods 0-10
+// Restricted-track maxima of the two mods whose index passes the end of
+// ModMaxRpm (positions 11 and 12 + 13): their open-track values.
+inline constexpr std::array<int, 2> ModMaxRpmPastTable = {9500, 7200};
 
 // RevLimit for the NASCAR Racing 2003 mod text and restricted offset; nothing
 // when the text names no mod.
