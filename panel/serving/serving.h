@@ -52,7 +52,7 @@ void KillAppByName(const std::string& name);
 // ModMaxRpm is indexed by the mod's position plus NRrestrict (0 or 13).
 inline constexpr std::array<const char*, 13> ModNames = {
     "Cup Series (Standard)", "Grand National",   "Open Wheeled Racing Beta", "Trans Am",
-    "RaceMods CoT Mod",      "TPTCC v2.3",       "Aerowar 88 v1.0",          "Craftsman Truck",
+    "Example Racing CoT Mod", "TPTCC v2.3",       "Aerowar 88 v1.0",          "Craftsman Truck",
     "Redline GTP",           "Chassis A Toyota", "Chassis B Jaguar",         "Chassis C Sauber",
     "Chassis D Mazda"};
 inline constexpr std::array<int, 24> ModMaxRpm = {

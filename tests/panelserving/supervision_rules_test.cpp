@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, LookupRevLimitTest,
     testing::Values(ModCase{"Cup Series (Standard)", 0, 9200}, ModCase{"Cup Series (Standard)", 13, 7200},
                     ModCase{"Grand National", 13, 1000}, ModCase{"Open Wheeled Racing Beta", 0, 10000},
-                    ModCase{"RaceMods CoT Mod", 0, 9500}, ModCase{"Chassis B Jaguar", 13, 9500},
+                    ModCase{"Example Racing CoT Mod", 0, 9500}, ModCase{"Chassis B Jaguar", 13, 9500},
                     ModCase{"Chassis C Sauber", 0, 9500}, ModCase{"Chassis D Mazda", 0, 7200},
                     // Past the 24 entries: the restricted values chosen for the last two mods.
                     ModCase{"Chassis C Sauber", 13, 9500}, ModCase{"Chassis D Mazda", 13, 7200},
