@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "panel/serving/process_control.h"
+#include "panel/serving/serving.h"
 #include "resource_ids.h"
 #include "tests/support/test_support.h"
 
@@ -19,11 +20,15 @@ namespace trelvo::panel::test {
 
 using namespace trelvo::test;
 
+inline constexpr int kTabWidth = 66;
+inline constexpr DWORD kTicks = 10000;  // a few supervision ticks
+
 inline std::string IdleExe() { return BuildDir() + "\\tests\\panelserving_idle.exe"; }
 
+// The control's own text: across processes GetWindowText would give only the caption.
 inline std::string WindowText(HWND w) {
     char buffer[256] = {};
-    GetWindowTextA(w, buffer, sizeof buffer);
+    SendMessageA(w, WM_GETTEXT, sizeof buffer, reinterpret_cast<LPARAM>(buffer));
     return buffer;
 }
 
@@ -93,6 +98,23 @@ protected:
         EXPECT_TRUE(WaitUntil([&] { return FileExists(exe + ".started"); }, 10000)) << exe;
         return process;
     }
+
+    void ClickTab(int page) {
+        HWND tab = Item(IDC_TABSTRIP1);
+        LPARAM at = MAKELPARAM((page - 1) * kTabWidth + kTabWidth / 2, 10);
+        SendMessageA(tab, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        SendMessageA(tab, WM_LBUTTONUP, 0, at);
+    }
+    bool ReportAfter(const Report& report, size_t from) const {
+        return FindSequence(Capture(), {report}, from) != std::string::npos;
+    }
+    bool DigitAfter(uint8_t digit, size_t from) const {
+        std::vector<Report> reports = Capture();
+        for (size_t i = from; i < reports.size(); ++i)
+            if (reports[i][2] == digit) return true;
+        return false;
+    }
+    static bool Built(const std::string& path) { return FileExists(path); }
 
     static void RegisterControls() {
         for (const char* ocx : {"Gtr2Logger.ocx", "GtrLogger.ocx", "GtlLogger.ocx"}) {

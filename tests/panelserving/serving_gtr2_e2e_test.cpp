@@ -1,0 +1,62 @@
+// The real Trelvo.exe serving the simulated GTR2 through its reader control,
+// asserting on its main window and on the virtual display's capture.
+#include <gtest/gtest.h>
+
+#include "tests/panelserving/panel_install.h"
+
+namespace trelvo::panel::test {
+namespace {
+
+class Gtr2ServingTest : public PanelInstall {};
+
+// GTR2's player car (slot 0): engine speed and gear, at the game's addresses.
+constexpr uintptr_t kGtr2Rotation = 0x920554;
+constexpr uintptr_t kGtr2Gear = 0x921AE4;
+
+template <typename T>
+void Poke(const Process& game, uintptr_t address, T value) {
+    SIZE_T written = 0;
+    ASSERT_TRUE(WriteProcessMemory(game.handle(), reinterpret_cast<void*>(address), &value, sizeof value, &written));
+}
+
+TEST_F(Gtr2ServingTest, Gtr2IsServedFollowedAndLeftWhenItEnds) {
+    if (!Built(SimDir() + "\\GTR2.exe")) GTEST_SKIP() << "the simulated GTR2 is not built here";
+    Install();
+    StartPanel();
+    ASSERT_TRUE(Idle());
+    ASSERT_EQ(SelectedPage(), 1);
+
+    // 785 of 900 rad/s: 87 % of the maximum, 5 LEDs of the default thresholds.
+    Process game("\"" + SimDir() + "\\GTR2.exe\" name=Driver rotation=785 maxrotation=900 state=1 gear=3",
+                 games_.path());
+    ASSERT_TRUE(game.started());
+    ASSERT_TRUE(WaitUntil([&] { return Serving(); }, kTicks)) << LaunchCaption();
+    EXPECT_EQ(SelectedPage(), 3);
+    EXPECT_TRUE(TabsLocked());
+
+    // Serving GTR2 plays the sweep again, then the control's records reach the display.
+    ASSERT_TRUE(WaitUntil([&] { return ReportAfter(MakeReport(3, 5), startupReports_); }, kTicks))
+        << DescribeAll(Capture(), startupReports_);
+    EXPECT_EQ(FindSequence(Capture(), StartupSweep(), startupReports_), startupReports_)
+        << DescribeAll(Capture(), startupReports_);
+
+    size_t before = Capture().size();
+    Poke(game, kGtr2Rotation, 840.0f);  // 93 %: 8 LEDs
+    Poke(game, kGtr2Gear, int32_t(4));
+    ASSERT_TRUE(WaitUntil([&] { return ReportAfter(MakeReport(4, 8), before); }, kTicks))
+        << DescribeAll(Capture(), before);
+    Poke(game, kGtr2Gear, int32_t(0));  // neutral: the GTR2 page's choice "-"
+    ASSERT_TRUE(WaitUntil([&] { return ReportAfter(MakeReport(45, 8), before); }, kTicks))
+        << DescribeAll(Capture(), before);
+
+    game.Kill();
+    ASSERT_TRUE(WaitUntil([&] { return Idle(); }, kTicks));
+    EXPECT_EQ(SelectedPage(), 3);
+    // The display keeps what it last showed: stopping sends nothing.
+    size_t stopped = Capture().size();
+    Sleep(500);
+    EXPECT_EQ(Capture().size(), stopped);
+}
+
+}  // namespace
+}  // namespace trelvo::panel::test
