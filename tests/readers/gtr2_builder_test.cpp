@@ -214,6 +214,18 @@ TEST(Gtr2Builder, EmptyKeptSlotSearchesFromSlotZero) {
     EXPECT_EQ(game.NameReads(), 1u);
 }
 
+TEST(Gtr2Builder, SlotFoundInAnErrorTickIsKept) {
+    Gtr2 game;
+    game.Driver(0, "");
+    game.Driver(17, "Driver");
+    game.memory.PutSingle(Slot(17, kRotation), 100);
+    game.memory.PutText(kField37, "no path", 50);
+    EXPECT_EQ(game.Field(4), kError);
+    game.memory.PutText(kField37, "dir\\name.ext", 50);
+    EXPECT_EQ(game.Field(4), L"954.9");
+    EXPECT_EQ(game.NameReads(), 1u);
+}
+
 TEST(Gtr2Builder, NoMatchKeepsTheSlot) {
     Gtr2 game;
     game.Driver(0, "Other");
