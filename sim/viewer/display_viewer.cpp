@@ -19,6 +19,13 @@ size_t PrintFrom(const char* path, size_t offset, size_t* number) {
     HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return offset;
+    LARGE_INTEGER size{};
+    if (GetFileSizeEx(file, &size) && size.QuadPart < LONGLONG(offset)) {
+        // A new capture replaced the one being followed.
+        std::printf("-- capture started again --\n");
+        offset = 0;
+        *number = 0;
+    }
     LARGE_INTEGER at;
     at.QuadPart = LONGLONG(offset);
     std::vector<uint8_t> bytes;
