@@ -48,7 +48,7 @@ enum class Form : uint8_t {
 struct Field {
     Form form;
     Place place;
-    uint8_t count = 4;  // bytes for ReadInt16 and ReadString
+    uint8_t count = 4;  // bytes for ReadInt16 and ReadString (ReadDouble reads 8)
     uint8_t axle = 0;   // Wheel: 0 takes wheel 1's radius, 1 takes wheel 3's
 };
 
