@@ -8,7 +8,8 @@
 // left out: rpm 0, gear 1 = neutral, flags 0, car XFG, size 96). Gear is the
 // game's byte: 0 reverse, 1 neutral, 2 first gear. A SCRIPT holds one
 // datagram per line, "wait MS" lines and "#" comments. Datagrams go out to
-// 127.0.0.1 back to back unless --gap asks for a pause between them.
+// 127.0.0.1 back to back unless --gap asks for a pause between them;
+// sim/lfs/sample-drive.txt is a short example script.
 #include <winsock2.h>
 #include <windows.h>
 
