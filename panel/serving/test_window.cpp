@@ -104,8 +104,12 @@ private:
             HANDLE handle = hid_.Open(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0);
             if (!IsOpen(handle)) continue;
             HidAttributes attributes{};
-            if (hid_.GetAttributes(handle, &attributes) && attributes.vendorId == DisplayVendorId &&
-                attributes.productId == DisplayProductId) {
+            if (!hid_.GetAttributes(handle, &attributes)) {
+                hid_.Close(handle);
+                continue;
+            }
+            attributes_ = attributes;
+            if (attributes.vendorId == DisplayVendorId && attributes.productId == DisplayProductId) {
                 attributeHandle_ = handle;
                 found_ = true;
                 break;
@@ -122,9 +126,7 @@ private:
         std::string text;
         if (ReadString(hid_.GetManufacturerString, &text)) {
             SetText(kIdLblManuf, " " + text);
-            HidAttributes attributes{};
-            hid_.GetAttributes(attributeHandle_, &attributes);
-            SetText(kIdLblVersion, VersionText(attributes.versionNumber));
+            SetText(kIdLblVersion, VersionText(attributes_.versionNumber));
         }
         if (ReadString(hid_.GetProductString, &text)) SetText(kIdLblProduct, " " + text);
         if (ReadString(hid_.GetSerialNumberString, &text)) SetText(kIdLblSerialNumber, " " + text);
@@ -224,6 +226,7 @@ private:
     bool found_ = false;
     HANDLE attributeHandle_ = INVALID_HANDLE_VALUE;
     HANDLE stringHandle_ = INVALID_HANDLE_VALUE;
+    HidAttributes attributes_{};  // as last read by the search
 };
 
 void RegisterTestWindowClass() {
