@@ -14,6 +14,8 @@
 //   flag                  raise FromSimRing's flag
 //   drain [ms]            wait until the client has read FromSimRing empty
 //   detach [ms]           wait until ClientAttached is 0
+//   status                log "status header=H client=C active=A"
+//   wait-file PATH [ms]   wait until a file exists (a test's go-ahead)
 //   sleep MS
 // The log gets one line per observation ("attached header=3 client=1
 // active=0", "request 4 5", "command2 0", "drained", "detached", ...).
@@ -243,6 +245,21 @@ bool Game::Run(const std::string& line) {
         Log(ok ? "detached" : "still-attached");
         return ok;
     }
+    if (verb == "status") {
+        std::ostringstream s;
+        s << "status header=" << Header()->headerWord << " client=" << int(Load(Header()->clientAttached))
+          << " active=" << int(Load(Header()->simActiveFlag));
+        Log(s.str());
+        return true;
+    }
+    if (verb == "wait-file") {
+        std::string path;
+        args >> path;
+        ReadMs(args, ms);
+        bool ok = PollUntil([&] { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }, ms);
+        Log(ok ? "go" : "no-go");
+        return ok;
+    }
     if (verb == "sleep") {
         args >> ms;
         Sleep(ms);
@@ -275,7 +292,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--log" && i + 1 < argc) {
-            log = std::fopen(argv[++i], "w");
+            log = std::fopen(argv[++i], "wb");
             if (!log) return 2;
         } else if (a == "--script" && i + 1 < argc) {
             std::ifstream in(argv[++i]);
