@@ -6,32 +6,13 @@
 #include <vector>
 
 #include "bridges/nr2003/bridge.h"
+#include "tests/nr2003/recording_device.h"
 #include "tests/support/test_support.h"
 
 namespace trelvo::nr2003 {
 namespace {
 
-struct Call {
-    std::string name;
-    int a = 0, b = 0, c = 0;
-    bool operator==(const Call&) const = default;
-};
-std::ostream& operator<<(std::ostream& o, const Call& c) {
-    return o << c.name << "(" << c.a << ", " << c.b << ", " << c.c << ")";
-}
-
-std::vector<Call> calls;
-int __cdecl RecordInitalize() { calls.push_back({"Initalize"}); return 1; }
-int __cdecl RecordWriteReport(int rpm, int maxRpm, int gear) { calls.push_back({"WriteReport", rpm, maxRpm, gear}); return 1; }
-int __cdecl RecordDisplayBars(int leds) { calls.push_back({"DisplayBars", leds}); return 1; }
-int __cdecl RecordDisplayGear(int gear) { calls.push_back({"DisplayGear", gear}); return 1; }
-int __cdecl RecordRenewRPMs(const char*) { calls.push_back({"RenewRPMs"}); return 0; }
-const DeviceEntryPoints kRecorder{RecordInitalize, RecordWriteReport, RecordDisplayBars, RecordDisplayGear,
-                                  RecordRenewRPMs};
-
-Call Report(int rpm, int maxRpm, int gear) { return {"WriteReport", rpm, maxRpm, gear}; }
-Call Bars(int leds) { return {"DisplayBars", leds}; }
-Call Gear(int gear) { return {"DisplayGear", gear}; }
+using namespace trelvo::nr2003::test;
 
 struct Messages {
     uint8_t engine[12] = {};
@@ -76,8 +57,8 @@ TEST(BridgeSettingsFile, DefaultsAndValues) {
         {"[Setup]\r\nStall=T\r\nStallDisplay=7\r\n", true, 7},
     };
     for (const auto& c : cases) {
-        test::TempDir dir;
-        if (c.text) test::WriteTextFile(dir / "Trelvo.ini", c.text);
+        trelvo::test::TempDir dir;
+        if (c.text) trelvo::test::WriteTextFile(dir / "Trelvo.ini", c.text);
         BridgeSettings s = ReadBridgeSettings(dir / "Trelvo.ini");
         EXPECT_EQ(s.stallWarning, c.stallWarning) << (c.text ? c.text : "(no file)");
         EXPECT_EQ(s.stallDisplay, c.stallDisplay) << (c.text ? c.text : "(no file)");
@@ -85,7 +66,7 @@ TEST(BridgeSettingsFile, DefaultsAndValues) {
 }
 
 TEST(BridgeSettingsFile, PathIsTheCurrentDirectorys) {
-    test::TempDir dir;
+    trelvo::test::TempDir dir;
     char old[MAX_PATH];
     GetCurrentDirectoryA(MAX_PATH, old);
     ASSERT_TRUE(SetCurrentDirectoryA(dir.path().c_str()));
