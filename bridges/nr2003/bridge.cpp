@@ -2,8 +2,8 @@
 
 #include <windows.h>
 
-#include <cmath>
 #include <cstring>
+#include <iterator>
 #include <sstream>
 
 #include "bridges/nr2003/telemetry_client.h"
