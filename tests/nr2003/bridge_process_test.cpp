@@ -111,7 +111,7 @@ TEST(Nr2003Bridge, SecondInstanceBlanksAndExitsLeavingTheFirstConnected) {
         {
             const std::string captureB = install / "capture-second.bin";
             trelvo::test::ScopedEnv env("TRELVO_VIRTUAL_DISPLAY", captureB);
-            trelvo::test::Process bridge(install.BridgeCommandLine("9000"), "");
+            trelvo::test::Process bridge(install.BridgeCommandLine("9000"), install.path());
             EXPECT_TRUE(bridge.Wait(20000)) << "the second bridge did not end";
             secondExit = bridge.ExitCode();
             second = trelvo::test::ReadCapture(captureB);
@@ -128,7 +128,7 @@ TEST(Nr2003Bridge, SecondInstanceBlanksAndExitsLeavingTheFirstConnected) {
 
 TEST(Nr2003Bridge, MissingLibraryEndsAtOnce) {
     Nr2003Install install("", false);
-    trelvo::test::Process bridge(install.BridgeCommandLine("9000"), "");
+    trelvo::test::Process bridge(install.BridgeCommandLine("9000"), install.path());
     ASSERT_TRUE(bridge.Wait(10000));
     EXPECT_EQ(bridge.ExitCode(), 0u) << "ended without calling unbound entry points";
 }

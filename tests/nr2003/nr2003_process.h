@@ -28,6 +28,7 @@ public:
     // setup: the [Setup] lines of Trelvo.ini; withLibrary: Trelvo.dll beside the bridge.
     explicit Nr2003Install(const std::string& setup = "Stall=True\r\nStallDisplay=32\r\n", bool withLibrary = true);
 
+    const std::string& path() const { return dir_.path(); }
     std::string operator/(const std::string& name) const { return dir_ / name; }
     // Plays the script in the simulated game while the bridge runs with args.
     BridgeRun Play(const std::string& script, const std::string& bridgeArgs = "9000");
