@@ -75,6 +75,8 @@ void ModalWindow::EndModal() {
     // The owner is enabled first so that it, not another program, becomes active.
     if (owner_) EnableWindow(owner_, TRUE);
     if (hwnd_) DestroyWindow(hwnd_);
+    // The loop may be waiting inside GetMessage when a sent message ends it.
+    PostMessageA(nullptr, WM_NULL, 0, 0);
 }
 
 HWND ModalWindow::AddControl(const char* windowClass, const char* text, DWORD style, int x, int y, int width,
@@ -126,8 +128,11 @@ LRESULT ModalWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         LRESULT result = DefWindowProcA(hwnd_, message, wParam, lParam);
         SetWindowLongPtrA(hwnd_, GWLP_USERDATA, 0);
         hwnd_ = nullptr;
-        if (!done_ && owner_) EnableWindow(owner_, TRUE);
-        done_ = true;
+        if (!done_) {
+            done_ = true;
+            if (owner_) EnableWindow(owner_, TRUE);
+            PostMessageA(nullptr, WM_NULL, 0, 0);
+        }
         return result;
     }
     }
