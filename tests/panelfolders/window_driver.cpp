@@ -6,6 +6,35 @@
 #include "tests/support/test_support.h"
 
 namespace trelvo::test {
+namespace {
+
+struct Search {
+    const char* className;
+    const char* title;
+    HWND found;
+};
+
+BOOL CALLBACK MatchWindow(HWND w, LPARAM p) {
+    auto* s = reinterpret_cast<Search*>(p);
+    char cls[64] = {}, text[256] = {};
+    GetClassNameA(w, cls, sizeof cls);
+    GetWindowTextA(w, text, sizeof text);
+    if (!IsWindowVisible(w) || lstrcmpiA(cls, s->className) != 0) return TRUE;
+    if (s->title && lstrcmpA(text, s->title) != 0) return TRUE;
+    s->found = w;
+    return FALSE;
+}
+
+BOOL CALLBACK PostClose(HWND w, LPARAM) { return PostMessageA(w, WM_CLOSE, 0, 0); }
+
+BOOL CALLBACK AppendStaticText(HWND child, LPARAM p) {
+    char cls[32] = {};
+    GetClassNameA(child, cls, sizeof cls);
+    if (lstrcmpiA(cls, "Static") == 0) *reinterpret_cast<std::string*>(p) += TextOf(child);
+    return TRUE;
+}
+
+}  // namespace
 
 UiThread::UiThread(std::function<void()> body)
     : thread_([this, body] {
@@ -25,32 +54,16 @@ void UiThread::Join() {
     if (!thread_.joinable()) return;
     if (!Finished()) {
         ADD_FAILURE() << "the window did not close";
-        EnumThreadWindows(threadId_, [](HWND w, LPARAM) { return PostMessageA(w, WM_CLOSE, 0, 0); }, 0);
+        EnumThreadWindows(threadId_, PostClose, 0);
     }
     thread_.join();
 }
 
 HWND WaitForThreadWindow(DWORD threadId, const char* className, const char* title) {
-    struct Search {
-        const char* className;
-        const char* title;
-        HWND found;
-    } search{className, title, nullptr};
+    Search search{className, title, nullptr};
     WaitUntil(
         [&] {
-            EnumThreadWindows(
-                threadId,
-                [](HWND w, LPARAM p) {
-                    auto* s = reinterpret_cast<Search*>(p);
-                    char cls[64] = {}, text[256] = {};
-                    GetClassNameA(w, cls, sizeof cls);
-                    GetWindowTextA(w, text, sizeof text);
-                    if (!IsWindowVisible(w) || lstrcmpiA(cls, s->className) != 0) return TRUE;
-                    if (s->title && lstrcmpA(text, s->title) != 0) return TRUE;
-                    s->found = w;
-                    return FALSE;
-                },
-                reinterpret_cast<LPARAM>(&search));
+            EnumThreadWindows(threadId, MatchWindow, reinterpret_cast<LPARAM>(&search));
             return search.found != nullptr;
         },
         10000);
@@ -75,15 +88,7 @@ void TitleBarClose(HWND w) { SendMessageA(w, WM_SYSCOMMAND, SC_CLOSE, 0); }
 
 std::string MessageBoxText(HWND box) {
     std::string text;
-    EnumChildWindows(
-        box,
-        [](HWND child, LPARAM p) {
-            char cls[32] = {};
-            GetClassNameA(child, cls, sizeof cls);
-            if (lstrcmpiA(cls, "Static") == 0) *reinterpret_cast<std::string*>(p) += TextOf(child);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&text));
+    EnumChildWindows(box, AppendStaticText, reinterpret_cast<LPARAM>(&text));
     return text;
 }
 
