@@ -27,6 +27,7 @@ struct LfsCase {
     const char* expectStored;  // nullptr: the settings file is not written
     const char* expectLfsPath;
 };
+void PrintTo(const LfsCase& c, std::ostream* os) { *os << c.name; }
 
 class LfsFolderCheck : public testing::TestWithParam<LfsCase> {};
 
@@ -116,6 +117,7 @@ struct PluginCase {
     int copyFailures = 0;
     bool sourceMissing = false;
 };
+void PrintTo(const PluginCase& c, std::ostream* os) { *os << c.name; }
 
 class PluginFolderCheck : public testing::TestWithParam<PluginCase> {};
 

@@ -31,6 +31,7 @@ struct OkCase {
     const char* expectRfMovefile;
     const char* expectArcaMovefile;
 };
+void PrintTo(const OkCase& c, std::ostream* os) { *os << c.name; }
 
 // What the settings file holds when the dialog opens.
 const InstallPathsTexts kStored = {"{T}rf\\Plugins\\", "{T}lfs\\", "{T}arca\\Plugins\\"};

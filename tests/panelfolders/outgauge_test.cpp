@@ -16,6 +16,7 @@ struct RewriteCase {
     std::string before;
     std::string after;
 };
+void PrintTo(const RewriteCase& c, std::ostream* os) { *os << c.name; }
 
 class OutGaugeRewrite : public testing::TestWithParam<RewriteCase> {};
 

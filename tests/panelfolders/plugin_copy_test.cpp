@@ -19,6 +19,7 @@ struct CopyCase {
     bool expectDone;
     const char* expectContent;  // of the destination file; nullptr: none there
 };
+void PrintTo(const CopyCase& c, std::ostream* os) { *os << c.name; }
 
 class PluginCopy : public testing::TestWithParam<CopyCase> {};
 
