@@ -114,12 +114,16 @@ HRESULT RegisterControl() {
 
 HRESULT UnregisterControl() {
     const HRESULT keys = DeleteOwnedKeys();
+    if (FAILED(keys)) return SELFREG_E_CLASS;
+    // Unregistering what is not registered succeeds.
+    UniqueKey registered;
+    const std::wstring typeLibKey = L"TypeLib\\" + GuidText(ThisControl().libid) + L"\\1.0";
+    if (RegOpenKeyExW(HKEY_CLASSES_ROOT, typeLibKey.c_str(), 0, KEY_READ, registered.put()) != ERROR_SUCCESS)
+        return S_OK;
+    registered.reset();
     const SYSKIND kind = sizeof(void*) == 8 ? SYS_WIN64 : SYS_WIN32;
     const HRESULT typeLib = UnRegisterTypeLib(ThisControl().libid, 1, 0, LOCALE_NEUTRAL, kind);
-    if (FAILED(keys)) return SELFREG_E_CLASS;
-    if (FAILED(typeLib) && typeLib != TYPE_E_REGISTRYACCESS && typeLib != TYPE_E_LIBNOTREGISTERED)
-        return SELFREG_E_TYPELIB;
-    return S_OK;
+    return FAILED(typeLib) ? SELFREG_E_TYPELIB : S_OK;
 }
 
 }  // namespace trelvo::readers
