@@ -22,7 +22,7 @@ struct ControlSpec {
     CLSID clsid;
     IID iid;        // the default (dual) interface
     IID eventsIid;  // the event dispinterface
-    std::unique_ptr<RecordBuilder> (*createBuilder)();
+    std::unique_ptr<RecordBuilder> (*createBuilder)(LCID locale);
 };
 
 // The build this library is.

@@ -19,7 +19,7 @@ uintptr_t Win32GamePlatform::OpenGameProcess(uint32_t processId) {
 void Win32GamePlatform::CloseGameProcess(uintptr_t process) { CloseHandle(reinterpret_cast<HANDLE>(process)); }
 
 MemoryReader& Win32GamePlatform::MemoryOf(uintptr_t process) {
-    memory_.Bind(reinterpret_cast<HANDLE>(process));
+    memory_ = ProcessMemoryReader(reinterpret_cast<HANDLE>(process));
     return memory_;
 }
 

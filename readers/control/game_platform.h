@@ -1,7 +1,7 @@
 #pragma once
 // The shell's game platform bound to the real window and process calls.
 #include "readers/control/logger_shell.h"
-#include "readers/control/process_memory.h"
+#include "readers/record/process_memory_reader.h"
 
 namespace trelvo::readers {
 
@@ -14,7 +14,7 @@ public:
     MemoryReader& MemoryOf(uintptr_t process) override;
 
 private:
-    ProcessMemory memory_;
+    ProcessMemoryReader memory_{nullptr};
 };
 
 }  // namespace trelvo::readers

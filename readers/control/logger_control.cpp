@@ -30,7 +30,7 @@ HRESULT CreateLoggerControl(REFIID riid, void** ppv) {
 
 LoggerControl::LoggerControl()
     : spec_(ThisControl()),
-      shell_({spec_.windowTitle, spec_.notFoundCaption}, platform_, *this, spec_.createBuilder()),
+      shell_({spec_.windowTitle, spec_.notFoundCaption}, platform_, *this, spec_.createBuilder(LOCALE_USER_DEFAULT)),
       events_(this, spec_.eventsIid),
       propertyNotify_(this, IID_IPropertyNotifySink),
       timer_([this] { OnTick(); }) {
