@@ -1,11 +1,17 @@
 // Gtr2Logger registered with regsvr32 and hosted by ControlHost as the
-// control panel hosts it, with no game running.
+// control panel hosts it: with no game running, and attached to the
+// simulated GTR2 until the game ends.
+#include <windows.h>
+#include <oleauto.h>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/support/games_support.h"
 #include "tests/support/test_support.h"
 
 namespace trelvo::test {
@@ -16,10 +22,14 @@ std::vector<std::vector<std::string>> ReadLines(const std::string& path) {
     std::istringstream in(ReadTextFile(path));
     std::string line;
     while (std::getline(in, line)) {
-        std::vector<std::string> parts;
-        std::string part;
-        std::istringstream fields(line);
-        while (std::getline(fields, part, '\t')) parts.push_back(part);
+        // Every part counts, the empty last one of a record included.
+        std::vector<std::string> parts(1);
+        for (char c : line) {
+            if (c == '\t')
+                parts.emplace_back();
+            else
+                parts.back() += c;
+        }
         lines.push_back(parts);
     }
     return lines;
@@ -65,6 +75,105 @@ TEST(ControlHostTest, WithoutTheGameEveryTickIsAnEmptyRecordAndTheFaceSaysNotFou
         ++count;
     }
     EXPECT_GE(count, 5u) << "ticks every 20 ms for 600 ms";
+}
+
+// One DataArrival as ControlHost wrote it.
+struct HostEvent {
+    int size;
+    int error;
+    std::string caption;
+    std::vector<std::string> fields;  // Data split at its NUL characters; none when empty
+};
+
+std::vector<HostEvent> ReadEvents(const std::string& path) {
+    std::vector<HostEvent> events;
+    for (const auto& parts : ReadLines(path)) {
+        if (parts.size() < 4 || parts[0] != "EVENT") continue;
+        events.push_back({std::stoi(parts[1]), std::stoi(parts[2]), parts[3],
+                          std::vector<std::string>(parts.begin() + 4, parts.end())});
+    }
+    return events;
+}
+
+bool Full(const HostEvent& e) { return e.fields.size() == 51; }
+bool Empty(const HostEvent& e) { return e.fields.empty() && e.size == 0 && e.error == 0; }
+
+float Number(const std::string& text) {
+    std::wstring wide(text.begin(), text.end());
+    float value = 0;
+    EXPECT_EQ(VarR4FromStr(wide.data(), LOCALE_USER_DEFAULT, 0, &value), S_OK) << text;
+    return value;
+}
+
+// The player's car is in slot 0, so its values lie at their slot bases.
+constexpr uint32_t kGearOfSlot0 = 0x921AE4;
+constexpr uint32_t kPitLimiter = 0xB68209;
+
+TEST(ControlHostTest, AttachedToTheSimulatedGtr2ItRaisesFullRecordsUntilTheGameEnds) {
+    TempDir dir;
+    const std::string ocx = dir / "Gtr2Logger.ocx";
+    CopyFileOrFail(DistDir() + "\\Gtr2Logger.ocx", ocx);
+    RegisteredControl registered(ocx);
+    const std::string file = dir / "events.txt";
+
+    SimGame game(kSimGtr2, "name=Driver rotation=600 maxrotation=800 state=1 gear=3 limiter=1");
+    ASSERT_TRUE(game.ready());
+    Process host("\"" + SimDir() + "\\ControlHost.exe\" --progid Gtr2Logger.Gtr2Logger --scantime 20 --run 1 --ms 30000 --out \"" +
+                     file + "\"",
+                 dir.path());
+    auto fullRecords = [&] {
+        size_t n = 0;
+        for (const HostEvent& e : ReadEvents(file)) n += Full(e);
+        return n;
+    };
+    ASSERT_TRUE(WaitUntil([&] { return fullRecords() >= 5; }, 15000)) << ReadTextFile(file);
+
+    ASSERT_TRUE(game.WriteInt32(kGearOfSlot0, -1));
+    ASSERT_TRUE(game.WriteByte(kPitLimiter, 0));
+    auto reversing = [&] {
+        for (const HostEvent& e : ReadEvents(file))
+            if (Full(e) && e.fields[12] == "-1") return true;
+        return false;
+    };
+    ASSERT_TRUE(WaitUntil(reversing, 5000));
+
+    game.Kill();
+    auto detachedFor = [&](size_t ticks) {
+        const auto events = ReadEvents(file);
+        if (events.size() < ticks) return false;
+        for (size_t i = events.size() - ticks; i < events.size(); ++i)
+            if (!Empty(events[i]) || events[i].caption != "GTR2 NOT FOUND") return false;
+        return true;
+    };
+    EXPECT_TRUE(WaitUntil([&] { return detachedFor(5); }, 5000)) << "empty records and the not-found caption";
+    host.Kill();
+
+    const auto events = ReadEvents(file);
+    ASSERT_GE(events.size(), 6u);
+    for (size_t i = 0; i < 5; ++i) {
+        EXPECT_TRUE(Empty(events[i])) << "waiting tick " << i + 1;
+        EXPECT_EQ(events[i].caption, "SCANNING") << "waiting tick " << i + 1;
+    }
+    const HostEvent& first = events[5];
+    ASSERT_TRUE(Full(first)) << "the sixth tick raises the first record";
+    EXPECT_EQ(first.caption, "LOGGING DATA");
+    EXPECT_EQ(first.error, 0);
+    size_t characters = 50;
+    for (const std::string& field : first.fields) characters += field.size();
+    EXPECT_EQ(size_t(first.size), characters);
+    EXPECT_EQ(first.fields[0], "Driver");
+    EXPECT_NEAR(Number(first.fields[4]), 600 * 9.549, 0.05);
+    EXPECT_NEAR(Number(first.fields[5]), 800 * 9.549, 0.05);
+    EXPECT_EQ(first.fields[6], "1");
+    EXPECT_EQ(first.fields[12], "3");
+    EXPECT_EQ(first.fields[38], "1");
+
+    const auto later = std::find_if(events.begin(), events.end(), [](const HostEvent& e) {
+        return Full(e) && e.fields[12] == "-1";
+    });
+    ASSERT_NE(later, events.end());
+    EXPECT_EQ(later->fields[38], "0");
+    EXPECT_EQ(later->fields[6], "1");
 }
 
 }  // namespace
