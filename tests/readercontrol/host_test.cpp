@@ -95,7 +95,6 @@ std::vector<HostEvent> ReadEvents(const std::string& path) {
     return events;
 }
 
-bool Full(const HostEvent& e) { return e.fields.size() == 51; }
 bool Empty(const HostEvent& e) { return e.fields.empty() && e.size == 0 && e.error == 0; }
 
 float Number(const std::string& text) {
@@ -105,34 +104,54 @@ float Number(const std::string& text) {
     return value;
 }
 
-// The player's car is in slot 0, so its values lie at their slot bases.
-constexpr uint32_t kGearOfSlot0 = 0x921AE4;
-constexpr uint32_t kPitLimiter = 0xB68209;
+// Each control with its simulated game. The player's car is in GTR2's slot 0
+// and at GTR's and GT Legends' default vehicle block, so the gear lies there.
+struct AttachCase {
+    const char* control;
+    const char* progId;
+    SimGameInfo game;
+    const char* notFound;
+    size_t parts;  // of a full record split at its NUL characters
+    double rpmFactor;
+    bool wholeRpm;
+    uint32_t gear;
+    uint32_t pitLimiter;
+};
 
-TEST(ControlHostTest, AttachedToTheSimulatedGtr2ItRaisesFullRecordsUntilTheGameEnds) {
+const AttachCase kAttachCases[] = {
+    {"Gtr2Logger", "Gtr2Logger.Gtr2Logger", kSimGtr2, "GTR2 NOT FOUND", 51, 9.549, false, 0x921AE4, 0xB68209},
+    {"GtrLogger", "GtrLogger.GtrLogger", kSimGtr, "GTR NOT FOUND", 47, 9.54929, true, 0x700058, 0x87EA81},
+    {"GtlLogger", "GtlLogger.GtlLogger", kSimGtl, "GTL NOT FOUND", 47, 9.549, false, 0x700058, 0x98F829},
+};
+
+class AttachTest : public testing::TestWithParam<AttachCase> {};
+
+TEST_P(AttachTest, AttachedToTheSimulatedGameItRaisesFullRecordsUntilTheGameEnds) {
+    const AttachCase& c = GetParam();
     TempDir dir;
-    const std::string ocx = dir / "Gtr2Logger.ocx";
-    CopyFileOrFail(DistDir() + "\\Gtr2Logger.ocx", ocx);
+    const std::string ocx = dir / (std::string(c.control) + ".ocx");
+    CopyFileOrFail(DistDir() + "\\" + c.control + ".ocx", ocx);
     RegisteredControl registered(ocx);
     const std::string file = dir / "events.txt";
+    auto full = [&](const HostEvent& e) { return e.fields.size() == c.parts; };
 
-    SimGame game(kSimGtr2, "name=Driver rotation=600 maxrotation=800 state=1 gear=3 limiter=1");
+    SimGame game(c.game, "name=Driver rotation=600 maxrotation=800 state=1 gear=3 limiter=1");
     ASSERT_TRUE(game.ready());
-    Process host("\"" + SimDir() + "\\ControlHost.exe\" --progid Gtr2Logger.Gtr2Logger --scantime 20 --run 1 --ms 30000 --out \"" +
-                     file + "\"",
+    Process host("\"" + SimDir() + "\\ControlHost.exe\" --progid " + c.progId +
+                     " --scantime 20 --run 1 --ms 30000 --out \"" + file + "\"",
                  dir.path());
     auto fullRecords = [&] {
         size_t n = 0;
-        for (const HostEvent& e : ReadEvents(file)) n += Full(e);
+        for (const HostEvent& e : ReadEvents(file)) n += full(e);
         return n;
     };
     ASSERT_TRUE(WaitUntil([&] { return fullRecords() >= 5; }, 15000)) << ReadTextFile(file);
 
-    ASSERT_TRUE(game.WriteInt32(kGearOfSlot0, -1));
-    ASSERT_TRUE(game.WriteByte(kPitLimiter, 0));
+    ASSERT_TRUE(game.WriteInt32(c.gear, -1));
+    ASSERT_TRUE(game.WriteByte(c.pitLimiter, 0));
     auto reversing = [&] {
         for (const HostEvent& e : ReadEvents(file))
-            if (Full(e) && e.fields[12] == "-1") return true;
+            if (full(e) && e.fields[12] == "-1") return true;
         return false;
     };
     ASSERT_TRUE(WaitUntil(reversing, 5000));
@@ -142,7 +161,7 @@ TEST(ControlHostTest, AttachedToTheSimulatedGtr2ItRaisesFullRecordsUntilTheGameE
         const auto events = ReadEvents(file);
         if (events.size() < ticks) return false;
         for (size_t i = events.size() - ticks; i < events.size(); ++i)
-            if (!Empty(events[i]) || events[i].caption != "GTR2 NOT FOUND") return false;
+            if (!Empty(events[i]) || events[i].caption != c.notFound) return false;
         return true;
     };
     EXPECT_TRUE(WaitUntil([&] { return detachedFor(5); }, 5000)) << "empty records and the not-found caption";
@@ -155,26 +174,30 @@ TEST(ControlHostTest, AttachedToTheSimulatedGtr2ItRaisesFullRecordsUntilTheGameE
         EXPECT_EQ(events[i].caption, "SCANNING") << "waiting tick " << i + 1;
     }
     const HostEvent& first = events[5];
-    ASSERT_TRUE(Full(first)) << "the sixth tick raises the first record";
+    ASSERT_TRUE(full(first)) << "the sixth tick raises the first record";
     EXPECT_EQ(first.caption, "LOGGING DATA");
     EXPECT_EQ(first.error, 0);
-    size_t characters = 50;
+    size_t characters = c.parts - 1;  // the NUL characters
     for (const std::string& field : first.fields) characters += field.size();
     EXPECT_EQ(size_t(first.size), characters);
     EXPECT_EQ(first.fields[0], "Driver");
-    EXPECT_NEAR(Number(first.fields[4]), 600 * 9.549, 0.05);
-    EXPECT_NEAR(Number(first.fields[5]), 800 * 9.549, 0.05);
+    const double rpm = 600 * c.rpmFactor;
+    EXPECT_NEAR(Number(first.fields[4]), c.wholeRpm ? double(int(rpm)) : rpm, 0.05);
+    EXPECT_NEAR(Number(first.fields[5]), 800 * c.rpmFactor, 0.05);
     EXPECT_EQ(first.fields[6], "1");
     EXPECT_EQ(first.fields[12], "3");
     EXPECT_EQ(first.fields[38], "1");
 
-    const auto later = std::find_if(events.begin(), events.end(), [](const HostEvent& e) {
-        return Full(e) && e.fields[12] == "-1";
+    const auto later = std::find_if(events.begin(), events.end(), [&](const HostEvent& e) {
+        return full(e) && e.fields[12] == "-1";
     });
     ASSERT_NE(later, events.end());
     EXPECT_EQ(later->fields[38], "0");
     EXPECT_EQ(later->fields[6], "1");
 }
+
+INSTANTIATE_TEST_SUITE_P(Controls, AttachTest, testing::ValuesIn(kAttachCases),
+                         [](const auto& info) { return std::string(info.param.control); });
 
 }  // namespace
 }  // namespace trelvo::test
