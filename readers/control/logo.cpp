@@ -59,13 +59,25 @@ HBITMAP CreateLogo(const char* game) {
 
     HDC dc = CreateCompatibleDC(nullptr);
     HGDIOBJ old = SelectObject(dc, logo);
-    HFONT font = CreateFontA(-30, 0, 0, 0, FW_HEAVY, TRUE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                             CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, DEFAULT_PITCH | FF_SWISS, "Arial");
-    HGDIOBJ oldFont = SelectObject(dc, font);
+    const std::string text = std::string(game) + " LOGGER";
+    RECT area{8, 4, kLogoWidth - 8, 42};
+    // The largest type up to 30 pixels that fits the name on one line.
+    HFONT font = nullptr;
+    HGDIOBJ oldFont = nullptr;
+    for (int height = 30; height >= 10; height -= 2) {
+        if (font) {
+            SelectObject(dc, oldFont);
+            DeleteObject(font);
+        }
+        font = CreateFontA(-height, 0, 0, 0, FW_HEAVY, TRUE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                           CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, DEFAULT_PITCH | FF_SWISS, "Arial");
+        oldFont = SelectObject(dc, font);
+        SIZE extent{};
+        GetTextExtentPoint32A(dc, text.c_str(), int(text.size()), &extent);
+        if (extent.cx <= area.right - area.left) break;
+    }
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, RGB(255, 255, 255));
-    std::string text = std::string(game) + " LOGGER";
-    RECT area{8, 4, kLogoWidth - 8, 42};
     DrawTextA(dc, text.c_str(), -1, &area, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
     SelectObject(dc, oldFont);
     DeleteObject(font);
