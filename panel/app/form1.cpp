@@ -3,6 +3,7 @@
 #include <commctrl.h>
 #include <windowsx.h>
 
+#include "common/win_handle.h"
 #include "panel/app/frm_about.h"
 #include "panel/app/new_player_prompt.h"
 #include "panel/resources/resource_ids.h"
@@ -167,7 +168,7 @@ void Form1::BuildControls() {
     playerName_ = child("STATIC", "Player = ", WS_VISIBLE | SS_RIGHT, 296, 2, 177, 17, IDC_PLAYERNAME);
 
     tab_ = child(WC_TABCONTROLA, "", WS_VISIBLE | WS_TABSTOP | TCS_FIXEDWIDTH, 4, 22, 464, 24, IDC_TABSTRIP1);
-    SendMessageA(tab_, TCM_SETITEMSIZE, 0, MAKELPARAM(66, 20));
+    SendMessageA(tab_, TCM_SETITEMSIZE, 0, MAKELPARAM(64, 20));
     for (int i = 0; i < kPages; ++i) {
         TCITEMA item{};
         item.mask = TCIF_TEXT;
@@ -589,8 +590,8 @@ void Form1::moStart_Click() {
 }
 
 void Form1::EnableStartWithWindows() {
-    HKEY raw = nullptr;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kRunKey, 0, KEY_WRITE, &raw) != ERROR_SUCCESS) return;
+    UniqueKey key;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kRunKey, 0, KEY_WRITE, key.put()) != ERROR_SUCCESS) return;
     std::string path = ProgramFolder();
     size_t slash = path.find_last_of('\\');
     std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash);
@@ -598,17 +599,17 @@ void Form1::EnableStartWithWindows() {
     size_t dot = name.find_last_of('.');
     if (dot != std::string::npos) name.resize(dot);
     std::string data = "\"" + folder + "\\" + name + ".exe\"";
-    RegSetValueExA(raw, "Trelvo", 0, REG_SZ, reinterpret_cast<const BYTE*>(data.c_str()),
+    RegSetValueExA(key.get(), "Trelvo", 0, REG_SZ, reinterpret_cast<const BYTE*>(data.c_str()),
                    static_cast<DWORD>(data.size() + 1));
-    RegCloseKey(raw);
+    key.reset();
     model_.StoreStartUp(true);
 }
 
 void Form1::DisableStartWithWindows() {
-    HKEY raw = nullptr;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kRunKey, 0, KEY_WRITE, &raw) != ERROR_SUCCESS) return;
-    RegDeleteValueA(raw, "Trelvo");
-    RegCloseKey(raw);
+    UniqueKey key;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kRunKey, 0, KEY_WRITE, key.put()) != ERROR_SUCCESS) return;
+    RegDeleteValueA(key.get(), "Trelvo");
+    key.reset();
     model_.StoreStartUp(false);
 }
 
