@@ -44,6 +44,9 @@ inline std::string Key(const std::string& ini, const char* section, const char* 
 }
 
 inline void RegisterControls() {
+    static bool done = false;
+    if (done) return;
+    done = true;
     for (const char* ocx : {"Gtr2Logger.ocx", "GtrLogger.ocx", "GtlLogger.ocx"}) {
         std::string path = DistDir() + "\\" + ocx;
         if (!FileExists(path)) continue;
