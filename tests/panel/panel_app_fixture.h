@@ -65,10 +65,12 @@ inline std::string Text(HWND w) {
 
 class PanelTest : public ::testing::Test {
 protected:
-    void Start(const std::string& ini = DefaultIni()) {
+    // The panel from a fresh install folder; without the device library when
+    // withDisplay is false.
+    void Launch(const std::string& ini, bool withDisplay) {
         RegisterControls();
         CopyFileOrFail(DistDir() + "\\Trelvo.exe", dir_ / "Trelvo.exe");
-        CopyFileOrFail(VirtualDisplayDir() + "\\Trelvo.dll", dir_ / "Trelvo.dll");
+        if (withDisplay) CopyFileOrFail(VirtualDisplayDir() + "\\Trelvo.dll", dir_ / "Trelvo.dll");
         WriteTextFile(ini_, ini);
         env_ = std::make_unique<ScopedEnv>("TRELVO_VIRTUAL_DISPLAY", capture_);
         location_ = std::make_unique<ScopedInstallLocation>(dir_.path() + "\\");
@@ -76,6 +78,11 @@ protected:
         ASSERT_TRUE(panel_.started());
         main_ = WaitForWindow("Morvane", 15000, "TrelvoForm1");
         ASSERT_NE(main_, nullptr);
+    }
+
+    void Start(const std::string& ini = DefaultIni()) {
+        Launch(ini, true);
+        if (HasFatalFailure()) return;
         // Start-up ends with the invert state sent after the sweep.
         ASSERT_TRUE(WaitUntil([&] { return ReadCapture(capture_).size() >= StartupSweep().size() + 1; }, 15000));
         ASSERT_TRUE(WaitUntil([&] { return FindWindowA("TrelvoSplash", nullptr) == nullptr; }, 5000));

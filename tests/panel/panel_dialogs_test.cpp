@@ -63,5 +63,20 @@ TEST_F(PanelTest, HelpAndAboutWindows) {
     Exit();
 }
 
+TEST_F(PanelTest, MissingDeviceLibraryIsToldOnceAndThePanelGoesOn) {
+    Launch(DefaultIni(), false);
+    HWND box = WaitForWindow("Trelvo", 10000, "#32770");
+    ASSERT_NE(box, nullptr);
+    PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box); }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return FindWindowA("TrelvoSplash", nullptr) == nullptr; }, 5000));
+    // Invertation and later display calls are skipped without a second message.
+    MenuCommand(IDM_OPT_INVERT);
+    EXPECT_EQ(Key(ini_, "Setup", "Invert"), "128");
+    EXPECT_EQ(FindWindowA("#32770", "Trelvo"), nullptr);
+    EXPECT_FALSE(FileExists(capture_));
+    Exit();
+}
+
 }  // namespace
 }  // namespace trelvo::test

@@ -127,5 +127,21 @@ TEST_F(PanelTest, StartWithWindowsWritesAndDeletesTheRunValue) {
     Exit();
 }
 
+TEST_F(PanelTest, StartAndStopOnTheNascarPage) {
+    Start();
+    ClickTab(6);
+    HWND launch = Item(IDC_LAUNCH);
+    EXPECT_EQ(Text(launch), "Start Trelvo");
+    MoveSlider(0, 70);  // LED 1 to 80 %
+    Command(IDC_LAUNCH);
+    EXPECT_EQ(Text(launch), "Stop Trelvo");
+    EXPECT_FALSE(IsWindowEnabled(Item(IDC_TABSTRIP1)));
+    EXPECT_EQ(Key(ini_, "Nascar2003", "1st"), "80%");  // serving saves the page first
+    Command(IDC_LAUNCH);
+    EXPECT_EQ(Text(launch), "Start Trelvo");
+    EXPECT_TRUE(IsWindowEnabled(Item(IDC_TABSTRIP1)));
+    Exit();
+}
+
 }  // namespace
 }  // namespace trelvo::test
