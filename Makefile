@@ -27,7 +27,7 @@ run: build
 	@scripts/wine-session $(BUILD) scripts/run-panel $(BUILD) $(VIRTUAL_DISPLAY)
 
 bench: build
-	@scripts/wine-session $(BUILD) scripts/run-benchmarks $(BUILD)
+	@scripts/run-benchmarks $(BUILD)
 
 clean:
 	@rm -rf $(BUILD)

@@ -1,0 +1,35 @@
+#include "bridges/lfs/bridge_settings.h"
+
+#include <windows.h>
+
+#include "panel/settings/settings_file.h"
+
+namespace trelvo::lfs {
+namespace keys = trelvo::panel::keys;
+
+std::string WorkingDirSettingsPath() {
+    char folder[512] = {};
+    GetCurrentDirectoryA(sizeof folder, folder);
+    return std::string(folder) + "\\Trelvo.ini";
+}
+
+namespace {
+
+bool ReadWarning(const std::string& path, const char* key) {
+    char value[256] = {};
+    GetPrivateProfileStringA(keys::kSetup, key, "T", value, sizeof value, path.c_str());
+    return WarningOn(value);
+}
+
+}  // namespace
+
+BridgeSettings ReadBridgeSettings(const std::string& path) {
+    BridgeSettings s;
+    s.stallWarning = ReadWarning(path, keys::kStall);
+    s.pitLimiterWarning = ReadWarning(path, keys::kPitSpeed);
+    s.limitDisplay = int32_t(GetPrivateProfileIntA(keys::kSetup, keys::kLimitDisplay, kLimiterChar, path.c_str()));
+    s.stallDisplay = int32_t(GetPrivateProfileIntA(keys::kSetup, keys::kStallDisplay, kBlankChar, path.c_str()));
+    return s;
+}
+
+}  // namespace trelvo::lfs

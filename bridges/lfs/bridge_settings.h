@@ -1,0 +1,15 @@
+#pragma once
+#include <string>
+
+#include "bridges/lfs/lfs_rules.h"
+
+namespace trelvo::lfs {
+
+// The working directory's Trelvo.ini: the panel starts the bridge in the
+// install folder.
+std::string WorkingDirSettingsPath();
+
+// The four [Setup] values the bridge uses; a missing file or key gives its default.
+BridgeSettings ReadBridgeSettings(const std::string& path);
+
+}  // namespace trelvo::lfs
