@@ -256,8 +256,8 @@ void Form1::Form_Load() {
     SetWindowTextA(combo1_, model_.carName.c_str());
     SyncControls();
 
-    // Game folders, plug-in copies and the OutGauge lines (steps 21 to 24)
-    // come with the game-folder operations.
+    WindowPrompt prompt(hwnd_);
+    RunStartupFolderChecks(folders_, prompt);
 
     device_.Initalize();
     SetTimer(hwnd_, kTimer1, kStartInterval, nullptr);
@@ -352,9 +352,7 @@ LRESULT Form1::OnCommand(WORD code, WORD id, HWND control) {
             if (code == BN_CLICKED) Launch_Click();
             return 0;
         case IDM_FILE_NEW: mfNew_Click(); break;
-        case IDM_FILE_PREF:
-            // The Install Paths dialog comes with the game-folder operations.
-            return 0;
+        case IDM_FILE_PREF: ShowInstallPaths(hwnd_, folders_); return 0;
         case IDM_FILE_EXIT:
         case IDM_POP_EXIT: SendMessageA(hwnd_, WM_CLOSE, 0, 0); return 0;
         case IDM_OPT_INVERT: moInvert_Click(); break;

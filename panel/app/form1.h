@@ -10,6 +10,7 @@
 #include "panel/app/device_library.h"
 #include "panel/app/panel_model.h"
 #include "panel/app/reader_host.h"
+#include "panel/folders/folders.h"
 #include "panel/serving/serving.h"
 
 namespace trelvo::panel {
@@ -95,6 +96,7 @@ private:
     IniStore store_;
     PanelModel model_{store_};
     DeviceLibrary device_;
+    GameFolders folders_;
     std::array<ReaderControl, 3> readers_;  // pages 2 (GTR), 3 (GTR2), 4 (GTL)
 
     HWND tab_ = nullptr, playerName_ = nullptr, combo1_ = nullptr, check2_ = nullptr, launch_ = nullptr,

@@ -85,5 +85,21 @@ TEST_F(PanelTest, MenusAndOptionButtonsKeepOptionsAndKeysInLine) {
     Exit();
 }
 
+TEST_F(PanelTest, StartupPointsLiveForSpeedAtItsBridge) {
+    std::string lfs = dir_ / "LFS";
+    CreateDirectoryA(lfs.c_str(), nullptr);
+    WriteTextFile(lfs + "\\cfg.txt", "Game Opts 1\r\nOutGauge Mode 0\r\nOutGauge Port 0\r\n");
+    std::string ini = DefaultIni();
+    size_t section = ini.find("[LFS]");
+    size_t at = ini.find("location=NA", section);
+    ini.replace(at, 11, "location=" + lfs + "\\");
+    Start(ini);
+    std::string cfg = ReadTextFile(lfs + "\\cfg.txt");
+    EXPECT_NE(cfg.find("OutGauge Mode 1"), std::string::npos) << cfg;
+    EXPECT_NE(cfg.find("OutGauge Port 56551"), std::string::npos) << cfg;
+    EXPECT_EQ(Key(ini_, "LFS", "location"), lfs + "\\");  // found: nothing asked, nothing written
+    Exit();
+}
+
 }  // namespace
 }  // namespace trelvo::test
