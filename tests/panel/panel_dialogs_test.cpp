@@ -30,6 +30,13 @@ TEST_F(PanelTest, NewPlayerPromptWritesOnlyATypedName) {
     Exit();
 }
 
+BOOL CALLBACK FindHelpText(HWND child, LPARAM found) {
+    if (Text(child) == "Look to Torvik Forums for support at this time.  I will include a help file in the next "
+                       "release.  Vek =P")
+        *reinterpret_cast<bool*>(found) = true;
+    return TRUE;
+}
+
 TEST_F(PanelTest, HelpAndAboutWindows) {
     Start();
     PostMessageA(main_, WM_COMMAND, MAKEWPARAM(IDM_HELP_HELP, 0), 0);
@@ -37,15 +44,7 @@ TEST_F(PanelTest, HelpAndAboutWindows) {
     ASSERT_NE(box, nullptr);
     ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(box); }, 5000));
     bool found = false;
-    EnumChildWindows(
-        box,
-        [](HWND child, LPARAM found) {
-            if (Text(child) == "Look to Torvik Forums for support at this time.  I will include a help file in the next "
-                               "release.  Vek =P")
-                *reinterpret_cast<bool*>(found) = true;
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&found));
+    EnumChildWindows(box, FindHelpText, reinterpret_cast<LPARAM>(&found));
     EXPECT_TRUE(found);
     PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
     ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box); }, 5000));
