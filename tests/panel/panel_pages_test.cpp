@@ -28,6 +28,15 @@ TEST_F(PanelTest, EachTabShowsItsPage) {
         EXPECT_EQ(Styled(Item(IDC_FRAME5)), c.pit);
         for (int id : {IDC_COMBO1, IDC_CHECK2, IDC_LAUNCH, IDC_LABEL14}) EXPECT_EQ(Styled(Item(id)), c.nascar) << id;
         EXPECT_TRUE(Styled(Item(IDC_RESET)));
+        // The three reader controls, hosted on the window: only the page's own shows.
+        int faces = 0, shown = 0;
+        for (HWND f = nullptr; (f = FindWindowExA(main_, f, "TrelvoLoggerFace", nullptr)) != nullptr;) {
+            ++faces;
+            if (Styled(f)) ++shown;
+            EXPECT_EQ(Text(f), "DISABLED");  // Run stays off until its game runs
+        }
+        EXPECT_EQ(faces, 3);
+        EXPECT_EQ(shown, c.picture == 0 ? 1 : 0);
         // The picture of the page, kept with the build.
         UpdateWindow(main_);
         Sleep(300);
