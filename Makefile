@@ -24,7 +24,7 @@ test: build
 	@scripts/run-tests $(BUILD) $(JOBS)
 
 run: build
-	@scripts/wine-session $(BUILD) scripts/run-panel $(BUILD) $(VIRTUAL_DISPLAY)
+	@scripts/run-panel $(BUILD) $(VIRTUAL_DISPLAY)
 
 bench: build
 	@scripts/run-benchmarks $(BUILD)
