@@ -250,7 +250,7 @@ void Form1::Form_Load() {
     readers_[1].SetScanTime(kScanTime);  // Gtr2Logger1
     readers_[2].SetScanTime(kScanTime);  // GtlLogger1
     AddTrayIcon();
-    for (const char* name : kModNames) SendMessageA(combo1_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
+    for (const char* name : ModNames) SendMessageA(combo1_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
 
     model_.LoadSettings();
     SetWindowTextA(combo1_, model_.carName.c_str());

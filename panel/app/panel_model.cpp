@@ -93,30 +93,6 @@ std::optional<bool> ParseTruth(const std::string& text) {
     return std::nullopt;
 }
 
-// --- mod table ----------------------------------------------------------------
-
-const std::array<const char*, kModCount> kModNames = {
-    "Cup Series (Standard)", "Grand National",   "Open Wheeled Racing Beta", "Trans Am",
-    "Example Racing CoT Mod", "TPTCC v2.3",      "Aerowar 88 v1.0",          "Craftsman Truck",
-    "Redline GTP",            "Chassis A Toyota", "Chassis B Jaguar",        "Chassis C Sauber",
-    "Chassis D Mazda"};
-
-// The two prototype chassis C and D run no restrictor: on a restricted track
-// they keep their unrestricted speeds, so the lookup never passes the table.
-const std::array<int, kModCount + kRestrictedOffset> kModMaxRpm = {
-    9200, 9200, 10000, 8050, 9500, 8200, 9200, 9200, 8600, 7600, 7800, 9500, 7200,
-    7200, 1000, 8050,  7200, 8200, 9200, 9200, 8600, 7600, 7800, 9500, 9500, 7200};
-
-std::optional<int> ModRevLimit(const std::string& modText, int nrRestrict) {
-    for (int i = 0; i < kModCount; ++i) {
-        if (modText != kModNames[i]) continue;
-        size_t at = static_cast<size_t>(i + nrRestrict);
-        if (at >= kModMaxRpm.size()) return std::nullopt;
-        return kModMaxRpm[at];
-    }
-    return std::nullopt;
-}
-
 // --- pages ---------------------------------------------------------------------
 
 PageLayout LayoutOf(int page) {

@@ -42,15 +42,6 @@ std::optional<bool> ParseTruth(const std::string& text);
 // A whole text read as a number; nothing when it is not one.
 std::optional<double> ParseNumber(const std::string& text);
 
-// --- the NASCAR Racing 2003 mod table -------------------------------------
-
-inline constexpr int kModCount = 13;
-extern const std::array<const char*, kModCount> kModNames;
-// Unrestricted speeds at 0..12, restricted ones at 13..25.
-extern const std::array<int, kModCount + kRestrictedOffset> kModMaxRpm;
-// RevLimit of the mod named exactly modText; nothing for an unknown text.
-std::optional<int> ModRevLimit(const std::string& modText, int nrRestrict);
-
 // --- pages ----------------------------------------------------------------
 
 enum class PagePicture { RFactor, GtrLogger, Gtr2Logger, GtlLogger, Lfs, Nascar, Arca };

@@ -293,21 +293,6 @@ TEST(Options, HandlersSetVariablesControlsAndKeys) {
     }
 }
 
-// --- the mod table ---
-
-TEST(ModTable, RevLimits) {
-    struct Case { const char* mod; int restrict_; std::optional<int> want; } cases[] = {
-        {"Cup Series (Standard)", 0, 9200}, {"Cup Series (Standard)", 13, 7200},
-        {"Open Wheeled Racing Beta", 0, 10000}, {"Chassis B Jaguar", 13, 9500},
-        {"Chassis C Sauber", 0, 9500}, {"Chassis C Sauber", 13, 9500},
-        {"Chassis D Mazda", 0, 7200}, {"Chassis D Mazda", 13, 7200},
-        {"cup series (standard)", 0, std::nullopt}, {"Cup Series (Standard) ", 0, std::nullopt},
-        {"", 0, std::nullopt},
-    };
-    for (const auto& c : cases) EXPECT_EQ(ModRevLimit(c.mod, c.restrict_), c.want) << c.mod << " +" << c.restrict_;
-    EXPECT_EQ(std::string(kModNames[4]).substr(std::string(kModNames[4]).size() - 8), " CoT Mod");
-}
-
 // --- start-up ---
 
 TEST(Startup, InstalledFileWritesNothingAndShowsTheDesign) {
