@@ -4,7 +4,6 @@
 
 namespace trelvo::arca {
 
-bool StallWarningFromText(std::string_view value) { return !value.empty() && value.front() == 'T'; }
 
 int32_t TruncateRpm(float rpm) {
     // -2^31 and 2^31 are exact in a float; NaN fails both tests.

@@ -23,8 +23,6 @@ struct StallSettings {
     int32_t stallDisplay = kStallDisplayDefault;
 };
 
-// The panel stores "True" or "False"; only a leading upper-case "T" is on.
-bool StallWarningFromText(std::string_view value);
 // Truncated toward zero; values with no 32-bit result (NaN, out of range)
 // give INT32_MIN, as the x86 conversion does.
 int32_t TruncateRpm(float rpm);

@@ -1,3 +1,4 @@
+#include "common/bridge_settings.h"
 #include "bridges/arca/display_plugin.h"
 
 #include <windows.h>
@@ -29,7 +30,7 @@ StallSettings ReadStallSettings() {
     if (!path) return settings;
     char stall[kTextBufferSize] = {};
     GetPrivateProfileStringA(kSetupSection, kStallKey, "", stall, kTextBufferSize, path->c_str());
-    settings.stallWarning = StallWarningFromText(stall);
+    settings.stallWarning = WarningOn(stall);
     settings.stallDisplay =
         int32_t(GetPrivateProfileIntA(kSetupSection, kStallDisplayKey, kStallDisplayDefault, path->c_str()));
     return settings;

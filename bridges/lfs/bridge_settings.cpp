@@ -2,16 +2,11 @@
 
 #include <windows.h>
 
+#include "common/bridge_settings.h"
 #include "panel/settings/settings_file.h"
 
 namespace trelvo::lfs {
 namespace keys = trelvo::panel::keys;
-
-std::string WorkingDirSettingsPath() {
-    char folder[512] = {};
-    GetCurrentDirectoryA(sizeof folder, folder);
-    return std::string(folder) + "\\Trelvo.ini";
-}
 
 namespace {
 

@@ -5,10 +5,6 @@
 
 namespace trelvo::lfs {
 
-// The working directory's Trelvo.ini: the panel starts the bridge in the
-// install folder.
-std::string WorkingDirSettingsPath();
-
 // The four [Setup] values the bridge uses; a missing file or key gives its default.
 BridgeSettings ReadBridgeSettings(const std::string& path);
 

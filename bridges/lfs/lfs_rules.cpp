@@ -10,7 +10,6 @@ const char CarCodes[kCarCount][4] = {"XFG", "XRG", "XRT", "RB4", "FXO", "LX4", "
 const int32_t CarMaxRpms[kCarCount] = {7978, 6980, 7480,  7478, 7482, 8974, 8975, 12917, 6983, 6985,
                                        7971, 7979, 8978, 7481, 9476, 19912, 7490, 7490, 8474, 9179};
 
-bool WarningOn(const std::string& value) { return !value.empty() && value[0] == 'T'; }
 
 int32_t GearCodeFor(uint8_t gearByte) {
     int32_t code = int32_t(gearByte) - 1;

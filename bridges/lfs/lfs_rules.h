@@ -31,9 +31,6 @@ struct BridgeSettings {
     int32_t stallDisplay = kBlankChar;
 };
 
-// A [Setup] flag value: on when it starts with an upper-case "T".
-bool WarningOn(const std::string& value);
-
 int32_t GearCodeFor(uint8_t gearByte);
 // Toward zero; a value no 32-bit integer holds gives the nearest one (NaN gives 0).
 int32_t TruncateRpm(float rpm);

@@ -2,6 +2,7 @@
 // window and no exit of its own; the panel terminates it.
 #include <windows.h>
 
+#include "common/bridge_settings.h"
 #include "bridges/lfs/bridge_settings.h"
 #include "bridges/lfs/lfs_rules.h"
 #include "bridges/lfs/outgauge_socket.h"
@@ -13,7 +14,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     // Without a socket the bridge still starts and idles.
     if (!ogInit()) ogClose();
 
-    const BridgeSettings settings = ReadBridgeSettings(WorkingDirSettingsPath());
+    const BridgeSettings settings = ReadBridgeSettings(trelvo::WorkingDirSettingsPath());
 
     const auto device = trelvo::BindDeviceLibrary();
     if (!device) return 1;

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "bridges/nr2003/telemetry_client.h"
+#include "common/bridge_settings.h"
 
 namespace trelvo::nr2003 {
 
@@ -22,15 +23,9 @@ BridgeSettings ReadBridgeSettings(const std::string& settingsPath) {
     BridgeSettings s;
     char stall[256] = {};
     GetPrivateProfileStringA("Setup", "Stall", "T", stall, 255, settingsPath.c_str());
-    s.stallWarning = stall[0] == 'T';
+    s.stallWarning = WarningOn(stall);
     s.stallDisplay = int32_t(GetPrivateProfileIntA("Setup", "StallDisplay", 32, settingsPath.c_str()));
     return s;
-}
-
-std::string CurrentDirectorySettingsPath() {
-    char folder[512] = {};
-    GetCurrentDirectoryA(sizeof folder, folder);
-    return std::string(folder) + "\\Trelvo.ini";
 }
 
 Bridge::Bridge(const DeviceEntryPoints& device, int32_t revLimit, const BridgeSettings& settings)

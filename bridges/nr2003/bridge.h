@@ -26,8 +26,6 @@ struct BridgeSettings {
 };
 // [Setup] Stall and StallDisplay of this settings file, with their defaults.
 BridgeSettings ReadBridgeSettings(const std::string& settingsPath);
-// The current directory followed by "\Trelvo.ini".
-std::string CurrentDirectorySettingsPath();
 
 // The ids the bridge asks the game for, in this order.
 inline constexpr int32_t kRequestedIds[] = {0,   1,   2,   3,   4,   5,   64,  65,  128,

@@ -3,6 +3,7 @@
 // no longer active.
 #include <windows.h>
 
+#include "common/bridge_settings.h"
 #include "bridges/nr2003/bridge.h"
 #include "bridges/nr2003/telemetry_client.h"
 
@@ -19,7 +20,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int) {
     using namespace trelvo::nr2003;
     SetPriorityClass(GetCurrentProcess(), HIGH_PRIORITY_CLASS);
     const int32_t revLimit = ParseRevLimit(commandLine);
-    const BridgeSettings settings = ReadBridgeSettings(CurrentDirectorySettingsPath());
+    const BridgeSettings settings = ReadBridgeSettings(trelvo::WorkingDirSettingsPath());
 
     // Without the library nothing can be shown, not even the blank.
     const auto device = trelvo::BindDeviceLibrary();

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/bridge_settings.h"
 #include "bridges/arca/arca_display.h"
 
 namespace trelvo::arca {
@@ -141,7 +142,7 @@ TEST(ArcaSettings, OnlyALeadingCapitalTMeansOn) {
     };
     const Case cases[] = {{"True", true}, {"T", true}, {"Tx", true}, {"true", false},
                           {"False", false}, {"", false}, {" True", false}, {"1", false}};
-    for (const Case& c : cases) EXPECT_EQ(StallWarningFromText(c.text), c.on) << '"' << c.text << '"';
+    for (const Case& c : cases) EXPECT_EQ(WarningOn(c.text), c.on) << '"' << c.text << '"';
 }
 
 TEST(ArcaSettings, EngineSpeedIsTruncatedTowardZero) {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "common/bridge_settings.h"
 #include "bridges/lfs/bridge_settings.h"
 #include "bridges/lfs/lfs_rules.h"
 #include "tests/lfs/recording_device.h"

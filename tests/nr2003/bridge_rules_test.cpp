@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/bridge_settings.h"
 #include "bridges/nr2003/bridge.h"
 #include "tests/nr2003/recording_device.h"
 #include "tests/support/test_support.h"
@@ -70,7 +71,7 @@ TEST(BridgeSettingsFile, PathIsTheCurrentDirectorys) {
     char old[MAX_PATH];
     GetCurrentDirectoryA(MAX_PATH, old);
     ASSERT_TRUE(SetCurrentDirectoryA(dir.path().c_str()));
-    std::string path = CurrentDirectorySettingsPath();
+    std::string path = WorkingDirSettingsPath();
     SetCurrentDirectoryA(old);
     EXPECT_EQ(path, dir.path() + "\\Trelvo.ini");
 }
