@@ -89,7 +89,9 @@ void RunBridge(Bridge& bridge, TelemetryClient& client, void (*sleepMs)(uint32_t
         uint32_t id = kNoMessage;
         const bool sampleEnded = client.GetNextMessage(&id, kGetMessageLimitMs);
         if (!sampleEnded && id == kNoMessage) {
-            if (client.IsSimActive() == 0) break;
+            // A failed wait fails again at once: going on would spin a
+            // high-priority process.
+            if (client.WaitFailed() || client.IsSimActive() == 0) break;
             continue;
         }
         if (id == kBlankEventMessage) {

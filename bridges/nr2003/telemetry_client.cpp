@@ -145,6 +145,7 @@ bool TelemetryClient::DiscardOversizeRest() {
 
 bool TelemetryClient::GetNextMessage(uint32_t* id, int32_t timeLimitMs) {
     const DWORD remaining = timeLimitMs < 0 ? INFINITE : DWORD(timeLimitMs);
+    waitFailed_ = false;
     for (;;) {
         *id = kNoMessage;
         MessageHeader header;
@@ -180,8 +181,9 @@ bool TelemetryClient::GetNextMessage(uint32_t* id, int32_t timeLimitMs) {
         if (remaining == 0) return false;
         const HANDLE events[2] = {ringEvents_[kFromSimDataEvent].get(), ringEvents_[kFromSimFlagEvent].get()};
         const DWORD woke = wait_(2, events, FALSE, remaining);
-        // Timed out, or a wait that failed: no message rather than a spin.
-        if (woke != WAIT_OBJECT_0 && woke != WAIT_OBJECT_0 + 1) return false;
+        if (woke == WAIT_OBJECT_0 || woke == WAIT_OBJECT_0 + 1) continue;
+        waitFailed_ = woke != WAIT_TIMEOUT;
+        return false;
     }
 }
 

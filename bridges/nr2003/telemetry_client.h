@@ -62,6 +62,9 @@ public:
     // True when a sample ended; false with *id an event id when an event
     // message arrived, false with 127 when nothing complete came in time.
     bool GetNextMessage(uint32_t* id, int32_t timeLimitMs);
+    // The last GetNextMessage ended on a wait that failed rather than timed
+    // out: the next one would fail at once too.
+    bool WaitFailed() const { return waitFailed_; }
     const uint8_t* GetMessageData(uint32_t id) const;
     uint16_t GetMessageSize(uint32_t id) const;
     void ClearSampleMessages();
@@ -94,6 +97,7 @@ private:
     uint8_t payloadStore_[PayloadStoreSize()];
     // Bytes of a message too long for the ring that are still to be dropped.
     uint32_t discardPending_ = 0;
+    bool waitFailed_ = false;
 };
 
 }  // namespace trelvo::nr2003

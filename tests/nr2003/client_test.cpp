@@ -224,6 +224,7 @@ TEST_F(Client, NothingInTimeGivesNoMessage) {
         uint32_t id = 0;
         EXPECT_FALSE(client.GetNextMessage(&id, limit));
         EXPECT_EQ(id, 127u);
+        EXPECT_FALSE(client.WaitFailed()) << "a time-out is no failure";
     }
 }
 
@@ -332,6 +333,7 @@ TEST(ClientWait, FailedWaitEndsWithNoMessage) {
     EXPECT_FALSE(client.GetNextMessage(&id, -1));
     EXPECT_EQ(id, 127u);
     EXPECT_EQ(failedWaits, 1) << "no second wait: no spin";
+    EXPECT_TRUE(client.WaitFailed());
     client.CloseTelemetry();
 }
 
