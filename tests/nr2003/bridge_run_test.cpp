@@ -109,6 +109,21 @@ protected:
     FakeGame game;
 };
 
+TEST_F(Nr2003RunWith, ImpossibleHeaderLosesNoSample) {
+    play = [] {
+        theGame->SendMessage(4, 65535, {});
+        theGame->SendMessage(4, Engine(5000.0f));
+        theGame->SendMessage(5, Drive(2));
+        theGame->SendMessage(255, {});
+        theGame->SendMessage(4, Engine(6000.0f));
+        theGame->SendMessage(255, {});
+    };
+    TelemetryClient client;
+    Bridge bridge(kRecorder, 9000, BridgeSettings{});
+    RunBridge(bridge, client, &GameStartsOnFirstSleep);
+    EXPECT_EQ(calls, (std::vector<Call>{Report(5000, 9000, 2), Report(6000, 9000, 2), Report(0, 9000, 32)}));
+}
+
 int waits = 0;
 // Fails; a bridge that kept calling would be ended by the game going inactive.
 DWORD WINAPI FailingWait(DWORD, const HANDLE*, BOOL, DWORD) {
