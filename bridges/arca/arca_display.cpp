@@ -1,15 +1,6 @@
 #include "bridges/arca/arca_display.h"
 
-#include <limits>
-
 namespace trelvo::arca {
-
-
-int32_t TruncateRpm(float rpm) {
-    // -2^31 and 2^31 are exact in a float; NaN fails both tests.
-    if (!(rpm >= -2147483648.0f && rpm < 2147483648.0f)) return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(rpm);
-}
 
 int32_t GearCodeFor(int32_t gear) { return gear < 0 ? kReverseCode : gear; }
 

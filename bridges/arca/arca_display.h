@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "common/device_binding.h"
+#include "common/engine_speed.h"
 
 namespace trelvo::arca {
 
@@ -23,9 +24,6 @@ struct StallSettings {
     int32_t stallDisplay = kStallDisplayDefault;
 };
 
-// Truncated toward zero; values with no 32-bit result (NaN, out of range)
-// give INT32_MIN, as the x86 conversion does.
-int32_t TruncateRpm(float rpm);
 // Reverse (negative) becomes "r"; everything else passes unchanged.
 int32_t GearCodeFor(int32_t gear);
 

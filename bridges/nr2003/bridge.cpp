@@ -8,6 +8,7 @@
 
 #include "bridges/nr2003/telemetry_client.h"
 #include "common/bridge_settings.h"
+#include "common/engine_speed.h"
 
 namespace trelvo::nr2003 {
 
@@ -45,7 +46,7 @@ void Bridge::UpdateDisplay(const uint8_t* engineMessage, const uint8_t* driveMes
     if (engineMessage) {
         float rpm;
         std::memcpy(&rpm, engineMessage + kEngineSpeedOffset, sizeof rpm);
-        engineSpeed_ = int32_t(rpm);
+        engineSpeed_ = TruncateRpm(rpm);
     }
     if (driveMessage) {
         int32_t gear;
@@ -88,7 +89,9 @@ void RunBridge(Bridge& bridge, TelemetryClient& client, void (*sleepMs)(uint32_t
         uint32_t id = kNoMessage;
         const bool sampleEnded = client.GetNextMessage(&id, kGetMessageLimitMs);
         if (!sampleEnded && id == kNoMessage) {
-            if (client.IsSimActive() == 0) break;
+            // A failed wait fails again at once: going on would spin a
+            // high-priority process.
+            if (client.WaitFailed() || client.IsSimActive() == 0) break;
             continue;
         }
         if (id == kBlankEventMessage) {

@@ -56,7 +56,8 @@ private:
 };
 
 // Connect, ask, wait for the game, show its samples until it is no longer
-// active, close and blank. sleepMs is how the wait for the game sleeps.
+// active or the wait for its messages fails, close and blank. sleepMs is how
+// the wait for the game sleeps.
 void RunBridge(Bridge& bridge, TelemetryClient& client, void (*sleepMs)(uint32_t));
 
 }  // namespace trelvo::nr2003

@@ -1,6 +1,5 @@
 #include "bridges/nr2003/telemetry_client.h"
 
-#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -39,7 +38,6 @@ void TelemetryClient::ResetMessageTable() {
         next += c.capacity;
     }
     std::memset(payloadStore_, 0, sizeof payloadStore_);
-    discardPending_ = 0;
 }
 
 bool TelemetryClient::OpenTelemetry(const char* simulatorName, const char* suffix) {
@@ -135,30 +133,24 @@ bool TelemetryClient::PeekMessageHeader(MessageHeader& header, const SharedRing&
     return true;
 }
 
-bool TelemetryClient::DiscardOversizeRest() {
-    if (discardPending_ == 0) return true;
-    uint32_t n = std::min<uint32_t>(uint32_t(fromSim_.BytesAvailable()), discardPending_);
-    fromSim_.Skip(int32_t(n));
-    discardPending_ -= n;
-    return discardPending_ == 0;
-}
-
 bool TelemetryClient::GetNextMessage(uint32_t* id, int32_t timeLimitMs) {
     const DWORD remaining = timeLimitMs < 0 ? INFINITE : DWORD(timeLimitMs);
+    waitFailed_ = false;
     for (;;) {
         *id = kNoMessage;
         MessageHeader header;
-        while (DiscardOversizeRest() && PeekMessageHeader(header, fromSim_)) {
+        while (PeekMessageHeader(header, fromSim_)) {
             if (header.id == kEndOfSample) {
                 fromSim_.Skip(sizeof header);
                 return true;
             }
             const int32_t whole = int32_t(header.length) + int32_t(sizeof header);
-            // Such a message can never lie whole in the ring: waiting for it
-            // would wait for ever. It is dropped as its bytes come in.
+            // The game can never write this whole, so it is no header:
+            // dropping the length it claims would drop good traffic and the
+            // framing with it. Only these 4 bytes go.
             if (whole > fromSim_.capacity() - 1) {
-                discardPending_ = uint32_t(whole);
-                continue;
+                fromSim_.Skip(sizeof header);
+                return false;
             }
             if (fromSim_.BytesAvailable() < whole) break;
             MessageSlot& slot = slots_[header.id];
@@ -180,8 +172,9 @@ bool TelemetryClient::GetNextMessage(uint32_t* id, int32_t timeLimitMs) {
         if (remaining == 0) return false;
         const HANDLE events[2] = {ringEvents_[kFromSimDataEvent].get(), ringEvents_[kFromSimFlagEvent].get()};
         const DWORD woke = wait_(2, events, FALSE, remaining);
-        // Timed out, or a wait that failed: no message rather than a spin.
-        if (woke != WAIT_OBJECT_0 && woke != WAIT_OBJECT_0 + 1) return false;
+        if (woke == WAIT_OBJECT_0 || woke == WAIT_OBJECT_0 + 1) continue;
+        waitFailed_ = woke != WAIT_TIMEOUT;
+        return false;
     }
 }
 

@@ -60,8 +60,12 @@ public:
     bool SendCommand0(uint8_t argument) { return SendCommand(kCommand0, argument); }
 
     // True when a sample ended; false with *id an event id when an event
-    // message arrived, false with 127 when nothing complete came in time.
+    // message arrived, false with 127 when nothing complete came in time or
+    // a header of a message too long for the ring was dropped.
     bool GetNextMessage(uint32_t* id, int32_t timeLimitMs);
+    // The last GetNextMessage ended on a wait that failed rather than timed
+    // out: the next one would fail at once too.
+    bool WaitFailed() const { return waitFailed_; }
     const uint8_t* GetMessageData(uint32_t id) const;
     uint16_t GetMessageSize(uint32_t id) const;
     void ClearSampleMessages();
@@ -77,7 +81,6 @@ private:
     void ResetMessageTable();
     void ClearMessage(uint32_t id);
     bool PeekMessageHeader(MessageHeader& header, const SharedRing& ring) const;
-    bool DiscardOversizeRest();
     bool SendCommand(uint8_t command, uint8_t argument);
     void ReleaseConnection();
     TelemetryHeader* Header() const { return static_cast<TelemetryHeader*>(view_.get()); }
@@ -92,8 +95,7 @@ private:
     SharedRing fromSim_;
     MessageSlot slots_[kMessageIdCount];
     uint8_t payloadStore_[PayloadStoreSize()];
-    // Bytes of a message too long for the ring that are still to be dropped.
-    uint32_t discardPending_ = 0;
+    bool waitFailed_ = false;
 };
 
 }  // namespace trelvo::nr2003

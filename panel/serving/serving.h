@@ -49,7 +49,8 @@ void ReaderDataArrival(int page, const std::wstring& data, PanelHost& host, Pane
 void KillAppByName(const std::string& name);
 
 // The NASCAR Racing 2003 mod table: Combo1 lists ModNames in this order;
-// ModMaxRpm is indexed by the mod's position plus NRrestrict (0 or 13).
+// ModMaxRpm is indexed by the mod's position plus NRrestrict (0 or 13), and
+// LookupRevLimit bounds the restricted entries by the open ones.
 inline constexpr std::array<const char*, 13> ModNames = {
     "Cup Series (Standard)", "Grand National",   "Open Wheeled Racing Beta", "Trans Am",
     "Example Racing CoT Mod", "TPTCC v2.3",       "Aerowar 88 v1.0",          "Craftsman Truck",
@@ -58,12 +59,13 @@ inline constexpr std::array<const char*, 13> ModNames = {
 inline constexpr std::array<int, 24> ModMaxRpm = {
     9200, 9200, 10000, 8050, 9500, 8200, 9200, 9200, 8600, 7600, 7800, 9500, 7200,  // open tracks
     7200, 1000, 8050,  7200, 8200, 9200, 9200, 8600, 7600, 7800, 9500};             // restricted, mods 0-10
-// Restricted-track maxima of the two mods whose index passes the end of
-// ModMaxRpm (positions 11 and 12 + 13): their open-track values.
-inline constexpr std::array<int, 2> ModMaxRpmPastTable = {9500, 7200};
+// A restricted entry below this sets no engine limit.
+inline constexpr int kLowestRestrictedMaxRpm = 2000;
 
 // RevLimit for the NASCAR Racing 2003 mod text and restricted offset; nothing
-// when the text names no mod.
+// when the text names no mod. On a restricted track no mod revs higher than
+// on an open one; an entry that sets no limit, or none past the table, leaves
+// the open value.
 std::optional<int> LookupRevLimit(const std::string& modText, int nrRestrict);
 
 // Starts "<panel folder>\TrelvoNR03.exe <revLimit>" minimised, not waiting.

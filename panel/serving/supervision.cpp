@@ -1,4 +1,5 @@
 // The supervision tick and the bridges it starts.
+#include <algorithm>
 #include <string>
 
 #include "panel/serving/process_control.h"
@@ -22,15 +23,13 @@ void SupervisionTick(PanelHost& host) {
 void StartNr2003Bridge(int revLimit) { StartMinimised(PanelFolder(), Nr2003BridgeExe, std::to_string(revLimit)); }
 
 std::optional<int> LookupRevLimit(const std::string& modText, int nrRestrict) {
-    for (size_t position = 0; position < ModNames.size(); ++position) {
-        if (modText != ModNames[position]) continue;
-        const size_t index = position + size_t(nrRestrict);
-        if (nrRestrict < 0) return std::nullopt;
-        if (index < ModMaxRpm.size()) return ModMaxRpm[index];
-        if (index - ModMaxRpm.size() < ModMaxRpmPastTable.size()) return ModMaxRpmPastTable[index - ModMaxRpm.size()];
-        return std::nullopt;
-    }
-    return std::nullopt;
+    const auto found = std::find(ModNames.begin(), ModNames.end(), modText);
+    if (found == ModNames.end() || nrRestrict < 0) return std::nullopt;
+    const size_t position = size_t(found - ModNames.begin());
+    const int open = ModMaxRpm[position];
+    const size_t index = position + size_t(nrRestrict);
+    if (nrRestrict == 0 || index >= ModMaxRpm.size() || ModMaxRpm[index] < kLowestRestrictedMaxRpm) return open;
+    return std::min(open, ModMaxRpm[index]);
 }
 
 }  // namespace trelvo::panel

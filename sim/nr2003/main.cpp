@@ -11,6 +11,7 @@
 //                         message 4 (rpm), message 5 (gear), then 255
 //   event ID [len=N]      an event message (payload N zero bytes, default 1)
 //   message ID LEN        any message with LEN zero bytes of payload
+//   header ID LEN         a header alone that claims LEN payload bytes
 //   flag                  raise FromSimRing's flag
 //   drain [ms]            wait until the client has read FromSimRing empty
 //   detach [ms]           wait until ClientAttached is 0
@@ -73,7 +74,10 @@ private:
 
     bool Attach(DWORD ms);
     bool Commands(int count, DWORD ms);
-    bool WriteMessage(uint8_t id, const std::vector<uint8_t>& payload, bool pulse);
+    bool WriteMessage(uint8_t id, uint16_t length, const std::vector<uint8_t>& payload, bool pulse);
+    bool WriteMessage(uint8_t id, const std::vector<uint8_t>& payload, bool pulse) {
+        return WriteMessage(id, uint16_t(payload.size()), payload, pulse);
+    }
     bool Sample(std::istringstream& args);
 
     std::FILE* log_;
@@ -154,13 +158,13 @@ bool Game::Commands(int count, DWORD ms) {
     return true;
 }
 
-bool Game::WriteMessage(uint8_t id, const std::vector<uint8_t>& payload, bool pulse) {
+bool Game::WriteMessage(uint8_t id, uint16_t length, const std::vector<uint8_t>& payload, bool pulse) {
     const int32_t whole = int32_t(sizeof(MessageHeader) + payload.size());
     if (!PollUntil([&] { return fromSim_.BytesFree() >= whole; }, kDefaultWaitMs)) {
         Log("ring-full");
         return false;
     }
-    MessageHeader header{id, 0, uint16_t(payload.size())};
+    MessageHeader header{id, 0, length};
     fromSim_.Write(sizeof header, &header, false);
     fromSim_.Write(int32_t(payload.size()), payload.data(), pulse);
     if (payload.empty() && pulse) PulseEvent(events_[kFromSimDataEvent].get());
@@ -228,6 +232,11 @@ bool Game::Run(const std::string& line) {
         while (args >> word)
             if (word.rfind("len=", 0) == 0) length = std::stoi(word.substr(4));
         return WriteMessage(uint8_t(id), std::vector<uint8_t>(size_t(length), 0), true);
+    }
+    if (verb == "header") {
+        int id = 0, length = 0;
+        args >> id >> length;
+        return WriteMessage(uint8_t(id), uint16_t(length), {}, true);
     }
     if (verb == "flag") {
         fromSim_.RaiseFlag();

@@ -91,6 +91,17 @@ TEST(Nr2003Bridge, EventNineBlanksOthersChangeNothing) {
     ExpectReports(run.reports, WithSweep({MakeReport(3, 7), kBlank, MakeReport(4, 0), kBlank}));
 }
 
+TEST(Nr2003Bridge, ImpossibleHeaderLosesNoSample) {
+    Nr2003Install install("Stall=False\r\n");
+    BridgeRun run = install.Play(kConnect +
+                                 "header 4 65535\n"  // could never lie whole in the ring
+                                 "sample rpm=7000 gear=3\n"
+                                 "sample rpm=4500 gear=2\n" +
+                                 kEnd);
+    ExpectCleanEnd(run);
+    ExpectReports(run.reports, WithSweep({MakeReport(3, 7), MakeReport(2, 5), kBlank}));
+}
+
 TEST(Nr2003Bridge, SecondInstanceBlanksAndExitsLeavingTheFirstConnected) {
     Nr2003Install install;
     const std::string go = install / "go";

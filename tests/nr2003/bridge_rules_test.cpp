@@ -1,6 +1,8 @@
 // The bridge's rules against a recording device library.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -83,7 +85,10 @@ TEST_F(BridgeRules, SamplesBecomeReports) {
         Call want;
     } cases[] = {{7321.9f, 3, Report(7321, 9000, 3)}, {7321.9f, -1, Report(7321, 9000, 114)},
                  {5000.0f, 0, Report(5000, 9000, 0)}, {100.99f, -7, Report(100, 9000, 114)},
-                 {-5.5f, 2, Report(-5, 9000, 2)}};
+                 {-5.5f, 2, Report(-5, 9000, 2)}, {2147483520.0f, 4, Report(2147483520, 9000, 4)},
+                 // No 32-bit result: the x86 conversion's INT32_MIN, and no stall.
+                 {NAN, 3, Report(INT32_MIN, 9000, 3)}, {2147483648.0f, 3, Report(INT32_MIN, 9000, 3)},
+                 {-3e9f, 3, Report(INT32_MIN, 9000, 3)}, {INFINITY, 3, Report(INT32_MIN, 9000, 3)}};
     for (const auto& c : cases) {
         calls.clear();
         Bridge bridge(kRecorder, 9000, BridgeSettings{});

@@ -77,6 +77,71 @@ TEST(Nr2003Run, WholeSequence) {
     EXPECT_FALSE(client.IsTelemetryOpen());
 }
 
+// The game opens and becomes active during the first wait for it. With a play
+// it sends what play sends and clears its flag once the bridge has read all.
+void (*play)() = nullptr;
+void GameStartsOnFirstSleep(uint32_t ms) {
+    sleeps.push_back(ms);
+    if (sleeps.size() != 1) return;
+    theGame->Open();
+    theGame->TakeToSim();
+    theGame->base()[5] = 1;
+    if (!play) return;
+    play();
+    gameEnds = std::thread([] {
+        while (theGame->FromSimUnread() != 0) Sleep(5);
+        theGame->base()[5] = 0;
+    });
+}
+
+class Nr2003RunWith : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(NothingExists());
+        theGame = &game;
+        sleeps.clear();
+        calls.clear();
+    }
+    void TearDown() override {
+        if (gameEnds.joinable()) gameEnds.join();
+        play = nullptr;
+    }
+    FakeGame game;
+};
+
+TEST_F(Nr2003RunWith, ImpossibleHeaderLosesNoSample) {
+    play = [] {
+        theGame->SendMessage(4, 65535, {});
+        theGame->SendMessage(4, Engine(5000.0f));
+        theGame->SendMessage(5, Drive(2));
+        theGame->SendMessage(255, {});
+        theGame->SendMessage(4, Engine(6000.0f));
+        theGame->SendMessage(255, {});
+    };
+    TelemetryClient client;
+    Bridge bridge(kRecorder, 9000, BridgeSettings{});
+    RunBridge(bridge, client, &GameStartsOnFirstSleep);
+    EXPECT_EQ(calls, (std::vector<Call>{Report(5000, 9000, 2), Report(6000, 9000, 2), Report(0, 9000, 32)}));
+}
+
+int waits = 0;
+// Fails; a bridge that kept calling would be ended by the game going inactive.
+DWORD WINAPI FailingWait(DWORD, const HANDLE*, BOOL, DWORD) {
+    if (++waits == 100) theGame->base()[5] = 0;
+    return WAIT_FAILED;
+}
+
+TEST_F(Nr2003RunWith, FailedWaitEndsTheLoop) {
+    waits = 0;
+    TelemetryClient client(&FailingWait);
+    Bridge bridge(kRecorder, 9000, BridgeSettings{});
+    RunBridge(bridge, client, &GameStartsOnFirstSleep);
+    EXPECT_EQ(waits, 1) << "no call again after a failed wait";
+    EXPECT_EQ(calls, std::vector<Call>{Report(0, 9000, 32)}) << "closed and blanked";
+    EXPECT_EQ(game.base()[4], 0) << "ClientAttached";
+    EXPECT_FALSE(client.IsTelemetryOpen());
+}
+
 void NoSleep(uint32_t ms) { sleeps.push_back(ms); }
 
 TEST(Nr2003Run, TakenObjectsOnlyBlank) {

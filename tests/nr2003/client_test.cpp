@@ -224,6 +224,7 @@ TEST_F(Client, NothingInTimeGivesNoMessage) {
         uint32_t id = 0;
         EXPECT_FALSE(client.GetNextMessage(&id, limit));
         EXPECT_EQ(id, 127u);
+        EXPECT_FALSE(client.WaitFailed()) << "a time-out is no failure";
     }
 }
 
@@ -282,29 +283,32 @@ TEST_F(Client, FromSimFlagIsTestedAndCleared) {
     EXPECT_TRUE(WasPulsed(game.event(3)));
 }
 
-// A payload length that can never lie whole in the ring (length + 4 above
-// 65526) is dropped as its bytes come in, and the messages after it are read.
-TEST_F(Client, MessageTooLongForTheRingIsDroppedInStep) {
-    const uint16_t length = 65535;
-    game.SendMessage(4, length, Payload(100, 0));
-    uint32_t id = 0;
-    EXPECT_FALSE(client.GetNextMessage(&id, 0));
-    EXPECT_EQ(id, 127u);
-    EXPECT_EQ(game.FromSimUnread(), 0u) << "what came so far is dropped";
-
-    size_t rest = length - 100;
-    while (rest > 0) {
-        size_t n = std::min<size_t>(rest, 40000);
-        game.Send(std::vector<uint8_t>(n, 0xAB));
-        rest -= n;
-        EXPECT_FALSE(client.GetNextMessage(&id, 0));
-        EXPECT_EQ(id, 127u);
+// A header whose message could never lie whole in the ring (length + 4 above
+// 65526) is no header: only its 4 bytes go, and the samples after it are read.
+TEST_F(Client, ImpossibleHeaderSkipsOnlyItsFourBytes) {
+    struct Case {
+        uint8_t id;
+        uint16_t length;
+    } cases[] = {{4, 65523}, {4, 65535}, {10, 65535}, {129, 65530}};
+    for (const auto& c : cases) {
+        game.SendMessage(c.id, c.length, {});
+        game.SendMessage(4, Payload(12, 1));
+        game.SendMessage(255, {});
+        game.SendMessage(4, Payload(12, 2));
+        game.SendMessage(255, {});
+        uint32_t id = 0;
+        EXPECT_FALSE(client.GetNextMessage(&id, 0)) << c.length;
+        EXPECT_EQ(id, 127u) << "no message";
+        EXPECT_EQ(game.FromSimUnread(), 2u * (16 + 4)) << "only the header is dropped";
+        EXPECT_EQ(client.GetMessageData(c.id), nullptr) << "nothing stored";
+        for (uint8_t first : {1, 2}) {
+            ASSERT_TRUE(client.GetNextMessage(&id, 0)) << c.length;
+            ASSERT_NE(client.GetMessageData(4), nullptr);
+            EXPECT_EQ(client.GetMessageData(4)[0], first);
+            client.ClearSampleMessages();
+        }
+        EXPECT_EQ(game.FromSimUnread(), 0u);
     }
-    game.SendMessage(4, Payload(12, 1));
-    game.SendMessage(255, {});
-    EXPECT_TRUE(client.GetNextMessage(&id, 0));
-    ASSERT_NE(client.GetMessageData(4), nullptr);
-    EXPECT_EQ(client.GetMessageData(4)[0], 1);
 }
 
 TEST_F(Client, LongestMessageThatFitsIsSkippedOnceWhole) {
@@ -332,6 +336,7 @@ TEST(ClientWait, FailedWaitEndsWithNoMessage) {
     EXPECT_FALSE(client.GetNextMessage(&id, -1));
     EXPECT_EQ(id, 127u);
     EXPECT_EQ(failedWaits, 1) << "no second wait: no spin";
+    EXPECT_TRUE(client.WaitFailed());
     client.CloseTelemetry();
 }
 

@@ -60,6 +60,9 @@ TEST_F(Nr2003PageTest, StartPassesTheModsRevLimitAndStopEndsTheBridge) {
     ChooseMod(12);  // "Chassis D Mazda": past the table on a restricted track
     EXPECT_EQ(StartAndReadCommandLine(), Expected(7200));
     Stop();
+    ChooseMod(1);  // "Grand National": its restricted entry sets no limit
+    EXPECT_EQ(StartAndReadCommandLine(), Expected(9200));
+    Stop();
     SetRestricted(false);
     ChooseMod(2);
     EXPECT_EQ(StartAndReadCommandLine(), Expected(10000));

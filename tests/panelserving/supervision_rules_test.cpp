@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <optional>
 #include <set>
 
 #include "panel/serving/process_control.h"
@@ -94,30 +96,35 @@ INSTANTIATE_TEST_SUITE_P(Cases, SuffixTest,
                                          SuffixCase{"LFS.exe", "TrelvoLFS.exe", false},
                                          SuffixCase{"", "TrelvoNR03.exe", false}));
 
-struct ModCase {
-    const char* text;
-    int restrict;
-    std::optional<int> revLimit;
-};
-
-class LookupRevLimitTest : public testing::TestWithParam<ModCase> {};
-
-TEST_P(LookupRevLimitTest, FindsTheModByExactText) {
-    EXPECT_EQ(LookupRevLimit(GetParam().text, GetParam().restrict), GetParam().revLimit)
-        << GetParam().text << " +" << GetParam().restrict;
+// Every mod, by its text: on a restricted track none revs higher than on an
+// open one, and "Grand National" (1000 in the table: no limit) and the two
+// mods past the table keep their open values.
+TEST(LookupRevLimitTest, EveryModOpenAndRestricted) {
+    struct Mod {
+        const char* text;
+        int open;
+        int restricted;
+    };
+    const Mod mods[] = {
+        {"Cup Series (Standard)", 9200, 7200}, {"Grand National", 9200, 9200},
+        {"Open Wheeled Racing Beta", 10000, 8050}, {"Trans Am", 8050, 7200},
+        {"Example Racing CoT Mod", 9500, 8200}, {"TPTCC v2.3", 8200, 8200},
+        {"Aerowar 88 v1.0", 9200, 9200}, {"Craftsman Truck", 9200, 8600},
+        {"Redline GTP", 8600, 7600}, {"Chassis A Toyota", 7600, 7600},
+        {"Chassis B Jaguar", 7800, 7800}, {"Chassis C Sauber", 9500, 9500},
+        {"Chassis D Mazda", 7200, 7200}};
+    ASSERT_EQ(std::size(mods), ModNames.size());
+    for (size_t i = 0; i < std::size(mods); ++i) {
+        EXPECT_STREQ(ModNames[i], mods[i].text) << "Combo1 order";
+        EXPECT_EQ(LookupRevLimit(mods[i].text, 0), mods[i].open) << mods[i].text;
+        EXPECT_EQ(LookupRevLimit(mods[i].text, 13), mods[i].restricted) << mods[i].text << " restricted";
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, LookupRevLimitTest,
-    testing::Values(ModCase{"Cup Series (Standard)", 0, 9200}, ModCase{"Cup Series (Standard)", 13, 7200},
-                    ModCase{"Grand National", 13, 1000}, ModCase{"Open Wheeled Racing Beta", 0, 10000},
-                    ModCase{"Example Racing CoT Mod", 0, 9500}, ModCase{"Chassis B Jaguar", 13, 9500},
-                    ModCase{"Chassis C Sauber", 0, 9500}, ModCase{"Chassis D Mazda", 0, 7200},
-                    // Past the 24 entries: the restricted values chosen for the last two mods.
-                    ModCase{"Chassis C Sauber", 13, 9500}, ModCase{"Chassis D Mazda", 13, 7200},
-                    ModCase{"cup series (standard)", 0, std::nullopt},
-                    ModCase{"Cup Series (Standard) ", 0, std::nullopt}, ModCase{"", 0, std::nullopt},
-                    ModCase{"My own mod", 13, std::nullopt}));
+TEST(LookupRevLimitTest, OnlyTheExactTextNamesAMod) {
+    for (const char* text : {"cup series (standard)", "Cup Series (Standard) ", "", "My own mod"})
+        for (int restrict : {0, 13}) EXPECT_EQ(LookupRevLimit(text, restrict), std::nullopt) << '"' << text << '"';
+}
 
 TEST(ModTableTest, HasThirteenNamesAndTwentyFourMaxima) {
     EXPECT_EQ(ModNames.size(), 13u);
