@@ -9,6 +9,9 @@ CMAKE_FLAGS ?=
 
 .PHONY: all setup configure build test run bench clean
 
+# The builds cmake starts are sub-makes; their "Entering directory" lines say nothing.
+MAKEFLAGS += --no-print-directory
+
 all: build
 
 setup:

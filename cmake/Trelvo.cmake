@@ -7,6 +7,18 @@ function(trelvo_deliverable target)
         PREFIX "")
 endfunction()
 
+# Writes the module-definition file source to output in this architecture's
+# form: only 32-bit x86 decorates __stdcall names, the 64-bit test build has
+# one form. Only a change rewrites it, so that configuring relinks nothing.
+function(trelvo_def_file source output)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
+    file(READ ${source} def)
+    if(NOT CMAKE_SIZEOF_VOID_P EQUAL 4)
+        string(REGEX REPLACE "=[A-Za-z]+@[0-9]+" "" def "${def}")
+    endif()
+    file(GENERATE OUTPUT ${output} CONTENT "${def}")
+endfunction()
+
 function(trelvo_sim target)
     set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${TRELVO_SIM_DIR} PREFIX "")
 endfunction()

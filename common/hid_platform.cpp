@@ -14,6 +14,13 @@ extern "C" {
 namespace trelvo {
 namespace {
 
+// The size fields below must hold the sizes SetupAPI expects for the
+// architecture; headers packed otherwise would make every search fail.
+constexpr bool k32Bit = sizeof(void*) == 4;
+static_assert(sizeof(SP_DEVICE_INTERFACE_DATA) == (k32Bit ? 28 : 32));
+static_assert(sizeof(SP_DEVICE_INTERFACE_DETAIL_DATA_A) == (k32Bit ? 5 : 8));
+static_assert(sizeof(HIDD_ATTRIBUTES) == 12);
+
 void* OpenInterfaceSet() {
     GUID hidGuid;
     HidD_GetHidGuid(&hidGuid);

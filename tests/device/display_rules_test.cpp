@@ -77,6 +77,7 @@ protected:
     void InitalizeAndForget() {
         display.Initalize();
         hid.written.clear();
+        hid.writtenTo.clear();
     }
     FakeHid hid;
     Display display{hid.table(), RecordSleep, NoSettingsFile};
@@ -149,6 +150,49 @@ TEST_F(DisplayTest, ClearGaugeBlanks) {
     EXPECT_EQ(hid.written.back(), MakeReport(32, 0));
     EXPECT_EQ(display.maxRpm(), 6000);
 }
+
+TEST_F(DisplayTest, FailedWriteKeepsTheNewStateAndTheNextCallWritesAgain) {
+    InitalizeAndForget();
+    hid.writesFail = true;
+    EXPECT_EQ(display.WriteReport(9000, 10000, 3), 0);
+    EXPECT_EQ(display.currentRpm(), 9000);
+    EXPECT_EQ(display.maxRpm(), 10000);
+    EXPECT_EQ(display.gear(), 3);
+    EXPECT_EQ(display.report(), MakeReport(3, 7)) << Describe(display.report());
+
+    hid.writesFail = false;
+    EXPECT_NE(display.DisplayGear(4), 0);
+    // The digit-only report still carries the LED count of the one that failed.
+    ASSERT_EQ(hid.written.size(), 1u);
+    EXPECT_EQ(hid.written[0], MakeReport(4, 7)) << Describe(hid.written[0]);
+    EXPECT_EQ(hid.writtenTo, hid.failedWritesTo);
+    EXPECT_EQ(hid.opens.size(), 2u);  // probe and write, nothing reopened
+}
+
+struct FailedWriteCase {
+    const char* name;
+    int (*call)(Display&);
+};
+
+class FailedWriteTest : public DisplayTest, public testing::WithParamInterface<FailedWriteCase> {};
+
+TEST_P(FailedWriteTest, OperationReturnsZero) {
+    InitalizeAndForget();
+    hid.writesFail = true;
+    EXPECT_EQ(GetParam().call(display), 0);
+    EXPECT_FALSE(hid.failedWritesTo.empty());
+    EXPECT_TRUE(hid.written.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Operations, FailedWriteTest,
+    testing::Values(FailedWriteCase{"Initalize", [](Display& d) { return d.Initalize(); }},
+                    FailedWriteCase{"WriteReport", [](Display& d) { return d.WriteReport(9000, 10000, 3); }},
+                    FailedWriteCase{"ClearGauge", [](Display& d) { return d.ClearGauge(); }},
+                    FailedWriteCase{"DisplayBars", [](Display& d) { return d.DisplayBars(3); }},
+                    FailedWriteCase{"DisplayGear", [](Display& d) { return d.DisplayGear(76); }},
+                    FailedWriteCase{"Invertation", [](Display& d) { return d.Invertation(1); }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DisplayWithoutDevice, UpdatesStateAndSendsNothing) {
     FakeHid hid;  // no interface at all

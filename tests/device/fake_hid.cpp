@@ -50,6 +50,10 @@ BOOL Attributes(HANDLE h, HidAttributes* a) {
 }
 
 BOOL Write(HANDLE h, const void* report, DWORD size) {
+    if (gFake->writesFail) {
+        gFake->failedWritesTo.push_back(h);
+        return FALSE;
+    }
     Report r{};
     if (size != r.size()) return FALSE;
     std::memcpy(r.data(), report, size);

@@ -29,6 +29,8 @@ struct FakeHid {
     std::vector<HANDLE> closed;
     std::vector<Report> written;
     std::vector<HANDLE> writtenTo;
+    bool writesFail = false;  // as when the display is unplugged
+    std::vector<HANDLE> failedWritesTo;
 
     FakeHid();
     ~FakeHid();

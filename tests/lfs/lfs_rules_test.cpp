@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 #include "common/bridge_settings.h"
 #include "bridges/lfs/bridge_settings.h"
@@ -27,14 +28,25 @@ OutGaugePacket Packet(float rpm, uint8_t gearByte, uint16_t flags = 0, const cha
     return p;
 }
 
-TEST(LfsCars, TableLookups) {
-    struct Case {
+TEST(LfsCars, TheTwentyCarsInTheirOrder) {
+    struct Row {
         char code[4];
         int32_t maxRpm;
-    } cases[] = {{"XFG", 7978}, {"BF1", 19912}, {"FBM", 9179}, {"FZR", 8474}};
-    for (const auto& c : cases) {
-        CarRevLimits limits;
-        EXPECT_EQ(limits.MaxRpm(c.code, 100), c.maxRpm) << c.code;
+    };
+    const Row rows[] = {
+        {"XFG", 7978}, {"XRG", 6980}, {"XRT", 7480},  {"RB4", 7478}, {"FXO", 7482},
+        {"LX4", 8974}, {"LX6", 8975}, {"MRT", 12917}, {"UF1", 6983}, {"RAC", 6985},
+        {"FZ5", 7971}, {"XFR", 7979}, {"UFR", 8978},  {"FOX", 7481}, {"FO8", 9476},
+        {"BF1", 19912}, {"FXR", 7490}, {"XRR", 7490}, {"FZR", 8474}, {"FBM", 9179},
+    };
+    ASSERT_EQ(std::size(rows), size_t(kCarCount));
+    CarRevLimits limits;
+    for (int i = 0; i < kCarCount; ++i) {
+        const Row& row = rows[i];
+        EXPECT_EQ(std::memcmp(CarCodes[i], row.code, 4), 0) << "entry " << i << " is " << CarCodes[i];
+        EXPECT_EQ(CarMaxRpms[i], row.maxRpm) << row.code;
+        EXPECT_EQ(FindCar(row.code), i) << row.code;
+        EXPECT_EQ(limits.MaxRpm(row.code, 100), row.maxRpm) << row.code;
     }
 }
 
