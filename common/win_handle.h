@@ -68,10 +68,18 @@ struct MappedViewTraits {
     static void Close(Value v) { UnmapViewOfFile(v); }
 };
 
+struct IconTraits {
+    using Value = HICON;
+    static Value Invalid() { return nullptr; }
+    static bool IsValid(Value v) { return v != nullptr; }
+    static void Close(Value v) { DestroyIcon(v); }
+};
+
 using UniqueHandle = UniqueResource<NullHandleTraits>;
 using UniqueFile = UniqueResource<FileHandleTraits>;
 using UniqueKey = UniqueResource<RegKeyTraits>;
 using UniqueModule = UniqueResource<ModuleTraits>;
 using UniqueView = UniqueResource<MappedViewTraits>;
+using UniqueIcon = UniqueResource<IconTraits>;
 
 }  // namespace trelvo

@@ -264,9 +264,14 @@ void Form1::Form_Load() {
     model_.moInvert = model_.Inverted();
     CheckMenuItem(optionsMenu_, IDM_OPT_INVERT, model_.moInvert ? MF_CHECKED : MF_UNCHECKED);
     device_.Invertation(model_.moInvert ? -1 : 0);
+    stage_ = Stage::Running;
 }
 
 void Form1::Form_Unload() {
+    // Once only: after the session's end has stored the settings, a later Exit leaves the file alone.
+    if (stage_ != Stage::Running) return;
+    stage_ = Stage::Ended;
+    KillTimer(hwnd_, kTimer1);
     readers_[0].SetRun(false);
     readers_[1].SetRun(false);
     readers_[2].SetRun(false);
@@ -304,7 +309,7 @@ LRESULT CALLBACK Form1::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
 
 LRESULT Form1::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == taskbarCreated_ && taskbarCreated_ != 0) {
-        AddTrayIcon();
+        if (stage_ == Stage::Running) AddTrayIcon();
         return 0;
     }
     switch (msg) {
@@ -318,11 +323,16 @@ LRESULT Form1::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_CTLCOLORBTN: return OnCtlColor(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
     case WM_DRAWITEM: return OnDrawItem(reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
     case WM_CLOSE:
+        // A start-up prompt is owned by this window: start-up runs to its end first.
+        if (stage_ == Stage::Loading) return 0;
         Form_Unload();
         DestroyWindow(hwnd_);
         return 0;
+    case WM_ENDSESSION:
+        // The process is ended without WM_CLOSE once this returns.
+        if (wParam) Form_Unload();
+        return 0;
     case WM_DESTROY:
-        KillTimer(hwnd_, kTimer1);
         for (ReaderControl& r : readers_) r.Destroy();
         PostQuitMessage(0);
         return 0;
@@ -331,6 +341,7 @@ LRESULT Form1::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT Form1::OnCommand(WORD code, WORD id, HWND control) {
+    if (stage_ == Stage::Loading) return 0;
     if (id >= IDC_OPTION1_0 && id < IDC_OPTION1_0 + 3) {
         model_.SelectNeutral(id - IDC_OPTION1_0);
     } else if (id == IDC_OPTION2_0 || id == IDC_OPTION2_0 + 1) {
@@ -380,6 +391,8 @@ LRESULT Form1::OnNotify(const NMHDR* header) {
 }
 
 LRESULT Form1::OnMouseMove(LPARAM lParam) {
+    // The icon is added early in start-up, but the window is not ready before its end.
+    if (stage_ != Stage::Running) return 0;
     // The tray icon's notifications arrive as mouse moves whose X is the code.
     switch (GET_X_LPARAM(lParam)) {
     case WM_LBUTTONDBLCLK: ShowMain(); break;

@@ -23,8 +23,9 @@ void CloseSplash(HWND hwnd, Splash& s) {
     if (s.closing) return;
     s.closing = true;
     KillTimer(hwnd, kTimer1);
-    s.main->Load(s.instance);
+    bool loaded = s.main->Load(s.instance);
     DestroyWindow(hwnd);
+    if (!loaded) PostQuitMessage(kStartFailed);
 }
 
 void OnPaint(HWND hwnd, Splash& s) {

@@ -7,11 +7,11 @@
 #include "panel/app/frm_splash.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
-    if (FAILED(OleInitialize(nullptr))) return 1;
+    if (FAILED(OleInitialize(nullptr))) return trelvo::panel::kStartFailed;
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_TAB_CLASSES | ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
 
-    int result = 0;
+    int result = trelvo::panel::kStartFailed;
     {
         trelvo::panel::Form1 form1;
         if (trelvo::panel::ShowSplash(instance, form1)) {

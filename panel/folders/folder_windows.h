@@ -47,6 +47,10 @@ void SetFolderPicker(FolderPicker picker);
 // Both forms' BrowseForFolderPath: the current picker with the form's title.
 std::string BrowseForFolderPath(HWND owner, const char* title);
 
+// Where a window of this size sits centred on its owner when the owner is
+// visible, else on the work area.
+POINT CentredOrigin(HWND owner, int width, int height);
+
 // A top-level window made in code and shown modally: the owner is disabled
 // and a loop of its own runs until the window closes.
 class ModalWindow {

@@ -20,7 +20,8 @@ void RegisterOnce(const char* className, WNDPROC proc) {
     RegisterClassExA(&wc);
 }
 
-// Centred on the owner when it is visible, else on the work area.
+}  // namespace
+
 POINT CentredOrigin(HWND owner, int width, int height) {
     RECT area{};
     if (owner && IsWindowVisible(owner))
@@ -29,8 +30,6 @@ POINT CentredOrigin(HWND owner, int width, int height) {
         SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
     return {area.left + (area.right - area.left - width) / 2, area.top + (area.bottom - area.top - height) / 2};
 }
-
-}  // namespace
 
 void ModalWindow::RunModal(HWND owner, const char* className, const char* caption, int clientWidth,
                            int clientHeight) {

@@ -58,5 +58,49 @@ TEST_F(Gtr2ServingTest, Gtr2IsServedFollowedAndLeftWhenItEnds) {
     EXPECT_EQ(Capture().size(), stopped);
 }
 
+// [GTR2] unlike the device library's defaults (78 ... 98, "-", "r") and unlike
+// every other section of the file, so that only loading [GTR2] shows these.
+TEST_F(Gtr2ServingTest, TheGtr2SectionDecidesThresholdsAndNeutral) {
+    if (!Built(SimDir() + "\\GTR2.exe")) GTEST_SKIP() << "the simulated GTR2 is not built here";
+    Install();
+    const std::string ini = dir_ / "Trelvo.ini";
+    int threshold = 50;
+    for (const char* key : {"1st", "2nd", "3rd", "4th", "5th", "6th", "7th", "8th", "9th", "10th", "11th"}) {
+        WritePrivateProfileStringA("GTR2", key, std::to_string(threshold).c_str(), ini.c_str());
+        threshold += 5;
+    }
+    WritePrivateProfileStringA("GTR2", "neutral", "0", ini.c_str());
+    WritePrivateProfileStringA("GTR2", "reverse", "R", ini.c_str());
+    StartPanel();
+
+    Process game("\"" + SimDir() + "\\GTR2.exe\" name=Driver rotation=785 maxrotation=900 state=1 gear=3",
+                 games_.path());
+    ASSERT_TRUE(game.started());
+    ASSERT_TRUE(WaitUntil([&] { return Serving(); }, kTicks)) << LaunchCaption();
+    ASSERT_EQ(SelectedPage(), 3);
+
+    struct Case {
+        float rotation;  // of 900 rad/s
+        int32_t gear;
+        uint8_t digit;
+        uint8_t leds;  // with the defaults: 5, 8, 0, 8
+    } cases[] = {
+        {785.0f, 3, 3, 8},     // 87 %: 50 ... 85 reached
+        {840.0f, 4, 4, 9},     // 93 %
+        {520.0f, 2, 2, 2},     // 57 %
+        {840.0f, 0, 48, 9},    // neutral "0": the panel leaves it to the library, which shows the section's "0"
+        {840.0f, -1, 114, 9},  // reverse: the panel sends "r" itself, whatever the section's reverse key
+    };
+    size_t from = startupReports_;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.gear);
+        Poke(game, kGtr2Rotation, c.rotation);
+        Poke(game, kGtr2Gear, c.gear);
+        ASSERT_TRUE(WaitUntil([&] { return ReportAfter(MakeReport(c.digit, c.leds), from); }, kTicks))
+            << DescribeAll(Capture(), from);
+        from = Capture().size();
+    }
+}
+
 }  // namespace
 }  // namespace trelvo::panel::test
