@@ -3,10 +3,10 @@
 #include <windows.h>
 
 #include "common/bridge_settings.h"
-#include "panel/settings/settings_file.h"
+#include "common/settings_file.h"
 
 namespace trelvo::lfs {
-namespace keys = trelvo::panel::keys;
+namespace keys = trelvo::keys;
 
 namespace {
 

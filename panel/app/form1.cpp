@@ -7,7 +7,7 @@
 #include "panel/app/frm_about.h"
 #include "panel/app/new_player_prompt.h"
 #include "panel/resources/resource_ids.h"
-#include "panel/settings/settings_file.h"
+#include "common/settings_file.h"
 
 namespace trelvo::panel {
 

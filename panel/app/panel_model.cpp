@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "panel/settings/settings_file.h"
+#include "common/settings_file.h"
 
 namespace trelvo::panel {
 

@@ -2,7 +2,7 @@
 #include <climits>
 
 #include "panel/folders/folder_rules.h"
-#include "panel/settings/settings_file.h"
+#include "common/settings_file.h"
 
 namespace trelvo::panel {
 

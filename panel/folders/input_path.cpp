@@ -1,5 +1,5 @@
 #include "panel/folders/folder_windows.h"
-#include "panel/settings/settings_file.h"
+#include "common/settings_file.h"
 
 namespace trelvo::panel {
 

@@ -6,7 +6,7 @@
 #include <map>
 
 #include "panel/app/panel_model.h"
-#include "panel/settings/settings_file.h"
+#include "common/settings_file.h"
 
 namespace trelvo::panel {
 namespace {

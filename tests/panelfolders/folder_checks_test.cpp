@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "panel/folders/folder_rules.h"
-#include "panel/settings/settings_file.h"
+#include "common/settings_file.h"
 #include "tests/panelfolders/folder_tree.h"
 
 namespace trelvo::test {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "panel/settings/settings_file.h"
+#include "common/settings_file.h"
 
 namespace trelvo::test {
 
@@ -48,7 +48,7 @@ std::string FolderTree::Expand(const std::string& text) const {
 }
 
 void FolderTree::SetKey(const char* section, const char* key, const std::string& value) {
-    panel::WriteIni(Path("Trelvo.ini"), section, key, Expand(value));
+    WriteIni(Path("Trelvo.ini"), section, key, Expand(value));
 }
 
 std::string FolderTree::Key(const char* section, const char* key) const {

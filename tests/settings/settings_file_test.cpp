@@ -1,21 +1,18 @@
-// The panel's access to Trelvo.ini, on real profile files.
+// Access to Trelvo.ini, on real profile files.
 #include <gtest/gtest.h>
 
-#include "panel/settings/settings_file.h"
+#include "common/settings_file.h"
 #include "tests/support/test_support.h"
 
 namespace trelvo::test {
 namespace {
-
-using panel::ReadIni;
-using panel::WriteIni;
 
 TEST(SettingsFile, IniPathIsBesideTheProgram) {
     char module[MAX_PATH];
     GetModuleFileNameA(nullptr, module, MAX_PATH);
     std::string expected(module);
     expected = expected.substr(0, expected.find_last_of('\\')) + "\\Trelvo.ini";
-    EXPECT_EQ(panel::IniPath(), expected);
+    EXPECT_EQ(IniPath(), expected);
 }
 
 TEST(SettingsFile, MissingFileSectionOrKeyReadsEmptyAndCreatesNothing) {
@@ -61,8 +58,8 @@ TEST(SettingsFile, SectionReadGivesItsFirstEntry) {
     TempDir dir;
     const std::string file = dir / "Trelvo.ini";
     WriteTextFile(file, "[GTR]\r\n1st=78\r\n2nd=80\r\n");
-    EXPECT_EQ(panel::ReadIniSection(file, "GTR"), "1st=78");
-    panel::WriteIniSection(file, "GTR", "neutral=n");
+    EXPECT_EQ(ReadIniSection(file, "GTR"), "1st=78");
+    WriteIniSection(file, "GTR", "neutral=n");
     EXPECT_EQ(ReadIni(file, "GTR", "neutral"), "n");
     EXPECT_EQ(ReadIni(file, "GTR", "1st"), "");
 }
@@ -70,7 +67,7 @@ TEST(SettingsFile, SectionReadGivesItsFirstEntry) {
 TEST(DefaultSettingsFile, HoldsEveryKeyOfTheTable) {
     const std::string file = DistDir() + "\\Trelvo.ini";
     ASSERT_TRUE(FileExists(file));
-    using namespace panel::keys;
+    using namespace keys;
     for (const char* key : {kName, kInvert, kPitSpeed, kStall, kLimitDisplay, kStallDisplay, kStartUp}) {
         char value[64];
         GetPrivateProfileStringA(kSetup, key, "<missing>", value, sizeof value, file.c_str());

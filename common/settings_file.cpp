@@ -1,8 +1,8 @@
-#include "panel/settings/settings_file.h"
+#include "common/settings_file.h"
 
 #include <windows.h>
 
-namespace trelvo::panel {
+namespace trelvo {
 namespace {
 constexpr DWORD kValueBuffer = 255;
 }
@@ -39,4 +39,4 @@ void WriteIniSection(const std::string& fileName, const std::string& section, co
     WritePrivateProfileSectionA(section.c_str(), entries.c_str(), fileName.c_str());
 }
 
-}  // namespace trelvo::panel
+}  // namespace trelvo

@@ -1,9 +1,9 @@
 #pragma once
-// The settings file Trelvo.ini as the control panel reads and writes it, and
-// the one table of its sections and keys. Only the panel writes the file.
+// The settings file Trelvo.ini: the one table of its sections and keys, and
+// the access the panel writes it with. Only the panel writes the file.
 #include <string>
 
-namespace trelvo::panel {
+namespace trelvo {
 
 namespace keys {
 // [Setup]
@@ -59,4 +59,4 @@ std::string ReadIniSection(const std::string& fileName, const std::string& secti
 // Replaces a whole section with the entries of value ("k=v", NUL-separated).
 void WriteIniSection(const std::string& fileName, const std::string& section, const std::string& value);
 
-}  // namespace trelvo::panel
+}  // namespace trelvo
