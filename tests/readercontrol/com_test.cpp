@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -410,6 +411,89 @@ TEST_P(ControlComTest, PersistsOnlyWhatDiffersFromTheDefaults) {
     EXPECT_EQ(V_BOOL(&v), VARIANT_FALSE);
 }
 
+// InitNew and the two Loads each initialise a control once; a second
+// initialisation of any kind is refused and changes nothing.
+TEST_P(ControlComTest, ASecondInitialisationIsRefusedAndChangesNothing) {
+    const ControlCase& c = GetParam();
+    struct Init {
+        const char* name;
+        std::function<HRESULT(IUnknown*)> run;
+    };
+    // Stored properties: a ScanTime of 75.
+    MemoryBag bag;
+    VARIANT scanTime = I2(75);
+    bag.Write(L"ScanTime", &scanTime);
+    Ptr<IStream> stream;
+    ASSERT_EQ(CreateStreamOnHGlobal(nullptr, TRUE, &stream.p), S_OK);
+    {
+        Ptr<IUnknown> source;
+        ASSERT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, source.out()), S_OK);
+        Ptr<IPersistPropertyBag> fromBag;
+        ASSERT_EQ(source->QueryInterface(IID_IPersistPropertyBag, fromBag.out()), S_OK);
+        ASSERT_EQ(fromBag->Load(&bag, nullptr), S_OK);
+        Ptr<IPersistStreamInit> toStream;
+        ASSERT_EQ(source->QueryInterface(IID_IPersistStreamInit, toStream.out()), S_OK);
+        ASSERT_EQ(toStream->Save(stream.p, TRUE), S_OK);
+    }
+    const Init inits[] = {
+        {"InitNew", [](IUnknown* u) {
+             Ptr<IPersistStreamInit> p;
+             u->QueryInterface(IID_IPersistStreamInit, p.out());
+             return p->InitNew();
+         }},
+        {"InitNew of the property bag form", [](IUnknown* u) {
+             Ptr<IPersistPropertyBag> p;
+             u->QueryInterface(IID_IPersistPropertyBag, p.out());
+             return p->InitNew();
+         }},
+        {"Load from a stream", [&](IUnknown* u) {
+             Ptr<IPersistStreamInit> p;
+             u->QueryInterface(IID_IPersistStreamInit, p.out());
+             LARGE_INTEGER zero{};
+             stream->Seek(zero, STREAM_SEEK_SET, nullptr);
+             return p->Load(stream.p);
+         }},
+        {"Load from a property bag", [&](IUnknown* u) {
+             Ptr<IPersistPropertyBag> p;
+             u->QueryInterface(IID_IPersistPropertyBag, p.out());
+             return p->Load(&bag, nullptr);
+         }},
+    };
+    for (const Init& first : inits) {
+        for (const Init& second : inits) {
+            SCOPED_TRACE(std::string(first.name) + ", then " + second.name);
+            Ptr<IDispatch> control;
+            ASSERT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch, control.out()), S_OK);
+            ASSERT_EQ(first.run(control.p), S_OK);
+            ASSERT_EQ(Put(control.p, c.scanTime, I2(120)), S_OK);
+            ASSERT_EQ(Put(control.p, c.run, Bool(true)), S_OK);
+
+            EXPECT_EQ(second.run(control.p), E_UNEXPECTED);
+            VARIANT v;
+            ASSERT_EQ(Get(control.p, c.scanTime, &v), S_OK);
+            EXPECT_EQ(V_I2(&v), 120);
+            ASSERT_EQ(Get(control.p, c.run, &v), S_OK);
+            EXPECT_EQ(V_BOOL(&v), VARIANT_TRUE);
+            Ptr<IPersistStreamInit> persist;
+            ASSERT_EQ(control->QueryInterface(IID_IPersistStreamInit, persist.out()), S_OK);
+            EXPECT_EQ(persist->IsDirty(), S_OK) << "still holds unsaved changes";
+            ASSERT_EQ(Put(control.p, c.run, Bool(false)), S_OK);
+        }
+    }
+
+    // A load that failed initialised nothing: a new start is still taken.
+    MemoryBag bad;
+    VARIANT word;
+    V_VT(&word) = VT_BSTR;
+    V_BSTR(&word) = SysAllocString(L"fast");
+    bad.Write(L"ScanTime", &word);
+    SysFreeString(V_BSTR(&word));
+    Ptr<IPersistPropertyBag> failed;
+    ASSERT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IPersistPropertyBag, failed.out()), S_OK);
+    EXPECT_TRUE(FAILED(failed->Load(&bad, nullptr)));
+    EXPECT_EQ(failed->InitNew(), S_OK);
+}
+
 TEST_P(ControlComTest, ActivatesInPlaceTicksOnTheHostThreadAndAttachesAfterSixTicks) {
     const ControlCase& c = GetParam();
     HWND host = CreateWindowExA(0, "STATIC", "readercontrol host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 600, 400,
@@ -502,6 +586,13 @@ TEST_P(ControlComTest, ActivatesInPlaceTicksOnTheHostThreadAndAttachesAfterSixTi
     }
     ASSERT_TRUE(PumpUntil([&] { return raised.size() >= before + 6; }, 5000));
     EXPECT_EQ(caption(), "LOGGING DATA");
+
+    // Initialised once: a late InitNew leaves the attached control as it is.
+    EXPECT_EQ(persist->InitNew(), E_UNEXPECTED);
+    EXPECT_EQ(caption(), "LOGGING DATA");
+    VARIANT run;
+    ASSERT_EQ(Get(dispatch.p, c.run, &run), S_OK);
+    EXPECT_EQ(V_BOOL(&run), VARIANT_TRUE);
 
     // The window goes: three grace ticks, the fourth detaches.
     DestroyWindow(game);
