@@ -219,6 +219,10 @@ HRESULT LoggerControl::GetGUID(DWORD kind, GUID* guid) {
     return S_OK;
 }
 
+HRESULT LoggerControl::EnumConnectionPoints(IEnumConnectionPoints** points) {
+    return ConnectionPointEnum::Create({&events_, &propertyNotify_}, 0, points);
+}
+
 HRESULT LoggerControl::FindConnectionPoint(REFIID riid, IConnectionPoint** point) {
     if (!point) return E_POINTER;
     *point = nullptr;

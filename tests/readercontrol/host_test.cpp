@@ -196,6 +196,42 @@ TEST_P(AttachTest, AttachedToTheSimulatedGameItRaisesFullRecordsUntilTheGameEnds
     EXPECT_EQ(later->fields[6], "1");
 }
 
+// A container that walks the control's connection points for the one whose
+// interface is the event interface, instead of asking for that interface.
+TEST_P(AttachTest, AContainerThatEnumeratesTheConnectionPointsReceivesTheRecords) {
+    const AttachCase& c = GetParam();
+    TempDir dir;
+    const std::string ocx = dir / (std::string(c.control) + ".ocx");
+    CopyFileOrFail(DistDir() + "\\" + c.control + ".ocx", ocx);
+    RegisteredControl registered(ocx);
+    const std::string file = dir / "events.txt";
+
+    SimGame game(c.game, "name=Driver rotation=600 maxrotation=800 state=1 gear=3 limiter=1");
+    ASSERT_TRUE(game.ready());
+    Process host("\"" + SimDir() + "\\ControlHost.exe\" --progid " + c.progId +
+                     " --points enumerate --scantime 20 --run 1 --ms 30000 --out \"" + file + "\"",
+                 dir.path());
+    auto record = [&] {
+        for (const HostEvent& e : ReadEvents(file))
+            if (e.fields.size() == c.parts) return true;
+        return false;
+    };
+    ASSERT_TRUE(WaitUntil(record, 15000)) << ReadTextFile(file);
+    host.Kill();
+
+    const auto lines = ReadLines(file);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), (std::vector<std::string>{"READY", "SCANNING"}));
+    const auto events = ReadEvents(file);
+    const auto first = std::find_if(events.begin(), events.end(), [&](const HostEvent& e) { return !Empty(e); });
+    ASSERT_NE(first, events.end());
+    EXPECT_EQ(first - events.begin(), 5) << "five waiting ticks before the first record";
+    ASSERT_EQ(first->fields.size(), c.parts);
+    EXPECT_EQ(first->fields[0], "Driver");
+    EXPECT_EQ(first->fields[12], "3");
+    EXPECT_EQ(first->error, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Controls, AttachTest, testing::ValuesIn(kAttachCases),
                          [](const auto& info) { return std::string(info.param.control); });
 
