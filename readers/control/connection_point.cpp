@@ -2,6 +2,8 @@
 
 #include <olectl.h>
 
+#include <new>
+
 namespace trelvo::readers {
 
 HRESULT ConnectionPoint::QueryInterface(REFIID riid, void** ppv) {
@@ -54,5 +56,59 @@ void ConnectionPoint::ForEachSink(const std::function<void(IUnknown*)>& fn) {
     for (const auto& sink : sinks)
         if (sink) fn(sink.get());
 }
+
+HRESULT ConnectionPointEnum::Create(std::vector<ComPtr<IConnectionPoint>> points, size_t position,
+                                    IEnumConnectionPoints** out) {
+    if (!out) return E_POINTER;
+    *out = new (std::nothrow) ConnectionPointEnum(std::move(points), position);
+    return *out ? S_OK : E_OUTOFMEMORY;
+}
+
+HRESULT ConnectionPointEnum::QueryInterface(REFIID riid, void** ppv) {
+    if (!ppv) return E_POINTER;
+    *ppv = nullptr;
+    if (riid != IID_IUnknown && riid != IID_IEnumConnectionPoints) return E_NOINTERFACE;
+    *ppv = static_cast<IEnumConnectionPoints*>(this);
+    AddRef();
+    return S_OK;
+}
+
+ULONG ConnectionPointEnum::AddRef() { return InterlockedIncrement(&refs_); }
+
+ULONG ConnectionPointEnum::Release() {
+    const LONG left = InterlockedDecrement(&refs_);
+    if (left == 0) delete this;
+    return left;
+}
+
+// Without a count to read back the caller could not release more than one
+// point, so asking for several needs one.
+HRESULT ConnectionPointEnum::Next(ULONG count, IConnectionPoint** points, ULONG* fetched) {
+    if (fetched) *fetched = 0;
+    if (!points || (count > 1 && !fetched)) return E_POINTER;
+    ULONG n = 0;
+    for (; n < count && next_ < points_.size(); ++n, ++next_) {
+        points[n] = points_[next_].get();
+        points[n]->AddRef();
+    }
+    if (fetched) *fetched = n;
+    return n == count ? S_OK : S_FALSE;
+}
+
+HRESULT ConnectionPointEnum::Skip(ULONG count) {
+    if (count > points_.size() - next_) {
+        next_ = points_.size();
+        return S_FALSE;
+    }
+    next_ += count;
+    return S_OK;
+}
+
+HRESULT ConnectionPointEnum::Reset() {
+    next_ = 0;
+    return S_OK;
+}
+
+HRESULT ConnectionPointEnum::Clone(IEnumConnectionPoints** copy) { return Create(points_, next_, copy); }
 
 }  // namespace trelvo::readers

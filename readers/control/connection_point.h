@@ -1,5 +1,6 @@
 #pragma once
-// One outgoing interface of the control: a small sink array, cookie = slot + 1.
+// The control's outgoing interfaces: each a small sink array (cookie =
+// slot + 1), and their enumeration for containers that look them up that way.
 #include <ocidl.h>
 
 #include <functional>
@@ -35,6 +36,32 @@ private:
     IConnectionPointContainer* container_;
     IID iid_;
     std::vector<ComPtr<IUnknown>> sinks_;
+};
+
+// Holds a reference to every point it hands out, and so keeps their
+// container, and with it the library, alive.
+class ConnectionPointEnum final : public IEnumConnectionPoints {
+public:
+    static HRESULT Create(std::vector<ComPtr<IConnectionPoint>> points, size_t position,
+                          IEnumConnectionPoints** out);
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override;
+    ULONG STDMETHODCALLTYPE AddRef() override;
+    ULONG STDMETHODCALLTYPE Release() override;
+
+    HRESULT STDMETHODCALLTYPE Next(ULONG count, IConnectionPoint** points, ULONG* fetched) override;
+    HRESULT STDMETHODCALLTYPE Skip(ULONG count) override;
+    HRESULT STDMETHODCALLTYPE Reset() override;
+    HRESULT STDMETHODCALLTYPE Clone(IEnumConnectionPoints** copy) override;
+
+private:
+    ConnectionPointEnum(std::vector<ComPtr<IConnectionPoint>> points, size_t position)
+        : points_(std::move(points)), next_(position) {}
+    ~ConnectionPointEnum() = default;
+
+    LONG refs_ = 1;
+    std::vector<ComPtr<IConnectionPoint>> points_;
+    size_t next_;
 };
 
 }  // namespace trelvo::readers

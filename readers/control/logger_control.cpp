@@ -219,6 +219,10 @@ HRESULT LoggerControl::GetGUID(DWORD kind, GUID* guid) {
     return S_OK;
 }
 
+HRESULT LoggerControl::EnumConnectionPoints(IEnumConnectionPoints** points) {
+    return ConnectionPointEnum::Create({&events_, &propertyNotify_}, 0, points);
+}
+
 HRESULT LoggerControl::FindConnectionPoint(REFIID riid, IConnectionPoint** point) {
     if (!point) return E_POINTER;
     *point = nullptr;
@@ -280,19 +284,20 @@ HRESULT LoggerControl::GetClassID(CLSID* clsid) {
 }
 
 HRESULT LoggerControl::InitNew() {
+    if (initialized_) return E_UNEXPECTED;
     shell_.InitProperties();
     dirty_ = false;
+    initialized_ = true;
     return S_OK;
 }
 
 HRESULT LoggerControl::Load(IStream* stream) {
+    if (initialized_) return E_UNEXPECTED;
     if (!stream) return E_POINTER;
     MemoryPropertyStore store;
     HRESULT hr = store.Load(stream);
     if (FAILED(hr)) return hr;
-    hr = ReadLoggerProperties(shell_, store, spec_.hasGameVer);
-    dirty_ = false;
-    return hr;
+    return LoadProperties(store);
 }
 
 HRESULT LoggerControl::Save(IStream* stream, BOOL clearDirty) {
@@ -313,10 +318,17 @@ HRESULT LoggerControl::GetSizeMax(ULARGE_INTEGER* size) {
 }
 
 HRESULT LoggerControl::Load(IPropertyBag* bag, IErrorLog* log) {
+    if (initialized_) return E_UNEXPECTED;
     if (!bag) return E_POINTER;
     BagPropertyStore store(bag, log);
-    HRESULT hr = ReadLoggerProperties(shell_, store, spec_.hasGameVer);
+    return LoadProperties(store);
+}
+
+// A load that failed part-way leaves the control open to a fresh InitNew.
+HRESULT LoggerControl::LoadProperties(PropertyStore& store) {
+    const HRESULT hr = ReadLoggerProperties(shell_, store, spec_.hasGameVer);
     dirty_ = false;
+    if (SUCCEEDED(hr)) initialized_ = true;
     return hr;
 }
 

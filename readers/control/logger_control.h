@@ -15,6 +15,8 @@
 
 namespace trelvo::readers {
 
+class PropertyStore;
+
 // The default interface in the order of the type library; GtrLogger and
 // GtlLogger publish only the first four members.
 struct ILoggerControl : public IDispatch {
@@ -68,7 +70,7 @@ public:
     HRESULT STDMETHODCALLTYPE GetGUID(DWORD kind, GUID* guid) override;
 
     // IConnectionPointContainer
-    HRESULT STDMETHODCALLTYPE EnumConnectionPoints(IEnumConnectionPoints** points) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE EnumConnectionPoints(IEnumConnectionPoints** points) override;
     HRESULT STDMETHODCALLTYPE FindConnectionPoint(REFIID riid, IConnectionPoint** point) override;
 
     // IPersistStreamInit and IPersistPropertyBag
@@ -151,6 +153,7 @@ private:
     void Deactivate();
     HRESULT InvokeGet(DISPID id, VARIANT* result);
     HRESULT InvokePut(DISPID id, DISPPARAMS* params, UINT* argError);
+    HRESULT LoadProperties(PropertyStore& store);
 
     LONG refs_ = 1;
     const ControlSpec& spec_;
@@ -162,6 +165,7 @@ private:
     FaceWindow face_;
     HBITMAP logo_ = nullptr;
     bool dirty_ = false;
+    bool initialized_ = false;  // by InitNew or a Load, once for the control's life
 
     ComPtr<ITypeInfo> interfaceInfo_;
     ComPtr<ITypeInfo> classInfo_;

@@ -17,7 +17,7 @@ void LoggerShell::InitProperties() {
     interval_ = kDefaultScanTime;
     events_.TimerChanged(timerEnabled_, interval_);
     attached_ = false;
-    handleClosed_ = true;
+    CloseProcessHandle();
     SetCaption(kCaptionDisabled);
 }
 

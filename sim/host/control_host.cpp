@@ -4,7 +4,10 @@
 //
 // ControlHost --progid Gtr2Logger.Gtr2Logger --out events.txt
 //             [--scantime 50] [--run 1] [--gamever 1.1.0.0] [--ms 3000]
-//             [--title ControlHost]
+//             [--title ControlHost] [--points find|enumerate]
+//
+// --points enumerate finds the event point as containers do that walk the
+// control's connection points instead of asking for the event interface.
 #include <windows.h>
 #include <ocidl.h>
 #include <olectl.h>
@@ -33,7 +36,7 @@ const std::map<std::wstring, Dispids> kDispids = {
 };
 
 struct Options {
-    std::wstring progId, out, gameVer, title = L"ControlHost";
+    std::wstring progId, out, gameVer, title = L"ControlHost", points = L"find";
     int scanTime = 50, run = 1, ms = 3000;
 };
 
@@ -47,6 +50,7 @@ Options ParseOptions() {
         else if (name == L"--out") o.out = value;
         else if (name == L"--gamever") o.gameVer = value;
         else if (name == L"--title") o.title = value;
+        else if (name == L"--points") o.points = value;
         else if (name == L"--scantime") o.scanTime = _wtoi(value.c_str());
         else if (name == L"--run") o.run = _wtoi(value.c_str());
         else if (name == L"--ms") o.ms = _wtoi(value.c_str());
@@ -60,6 +64,23 @@ HRESULT PutProperty(IDispatch* control, DISPID id, VARIANT value) {
     DISPPARAMS params{&value, &named, 1, 1};
     return control->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYPUT, &params, nullptr, nullptr,
                            nullptr);
+}
+
+HRESULT EnumeratedPoint(IConnectionPointContainer* container, const IID& iid, IConnectionPoint** found) {
+    *found = nullptr;
+    IEnumConnectionPoints* points = nullptr;
+    HRESULT hr = container->EnumConnectionPoints(&points);
+    if (FAILED(hr)) return hr;
+    IConnectionPoint* point = nullptr;
+    while (!*found && points->Next(1, &point, nullptr) == S_OK) {
+        IID pointIid;
+        if (SUCCEEDED(point->GetConnectionInterface(&pointIid)) && pointIid == iid)
+            *found = point;
+        else
+            point->Release();
+    }
+    points->Release();
+    return *found ? S_OK : CONNECT_E_NOCONNECTION;
 }
 
 class HostWindow {
@@ -146,7 +167,8 @@ HRESULT HostWindow::CreateControl() {
     IConnectionPointContainer* container = nullptr;
     if (FAILED(hr = object_->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(&container))))
         return hr;
-    hr = container->FindConnectionPoint(eventsIid, &point_);
+    hr = options_.points == L"enumerate" ? EnumeratedPoint(container, eventsIid, &point_)
+                                         : container->FindConnectionPoint(eventsIid, &point_);
     container->Release();
     if (FAILED(hr)) return hr;
     auto* sink = new EventSink(eventsIid, [this](const std::wstring& data, long size, VARIANT_BOOL error) {

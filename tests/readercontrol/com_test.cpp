@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -144,6 +145,25 @@ struct Raised {
     long size;
     VARIANT_BOOL error;
 };
+
+ULONG References(IUnknown* object) {
+    object->AddRef();
+    return object->Release();
+}
+
+IID EventsIid(IUnknown* control) {
+    IID iid = GUID_NULL;
+    Ptr<IProvideClassInfo2> info;
+    if (SUCCEEDED(control->QueryInterface(IID_IProvideClassInfo2, info.out())))
+        info->GetGUID(GUIDKIND_DEFAULT_SOURCE_DISP_IID, &iid);
+    return iid;
+}
+
+IID InterfaceOf(IConnectionPoint* point) {
+    IID iid = GUID_NULL;
+    point->GetConnectionInterface(&iid);
+    return iid;
+}
 
 class ControlComTest : public testing::TestWithParam<ControlCase> {
 protected:
@@ -410,6 +430,258 @@ TEST_P(ControlComTest, PersistsOnlyWhatDiffersFromTheDefaults) {
     EXPECT_EQ(V_BOOL(&v), VARIANT_FALSE);
 }
 
+TEST_P(ControlComTest, EnumeratesTheEventAndPropertyNotifyPoints) {
+    Ptr<IDispatch> control;
+    Create(control);
+    const IID eventsIid = EventsIid(control.p);
+    ASSERT_NE(eventsIid, GUID_NULL);
+    Ptr<IConnectionPointContainer> container;
+    ASSERT_EQ(control->QueryInterface(IID_IConnectionPointContainer, container.out()), S_OK);
+    Ptr<IEnumConnectionPoints> points;
+    ASSERT_EQ(container->EnumConnectionPoints(&points.p), S_OK);
+    ASSERT_NE(points.p, nullptr);
+
+    // Each point once, the one FindConnectionPoint gives, in this container.
+    std::vector<IID> seen;
+    for (;;) {
+        Ptr<IConnectionPoint> point;
+        ULONG fetched = 99;
+        const HRESULT hr = points->Next(1, &point.p, &fetched);
+        if (hr == S_FALSE) {
+            EXPECT_EQ(fetched, 0u);
+            break;
+        }
+        ASSERT_EQ(hr, S_OK);
+        ASSERT_EQ(fetched, 1u);
+        ASSERT_LT(seen.size(), 2u) << "more points than the control has";
+        seen.push_back(InterfaceOf(point.p));
+        Ptr<IConnectionPoint> found;
+        ASSERT_EQ(container->FindConnectionPoint(seen.back(), &found.p), S_OK);
+        EXPECT_EQ(found.p, point.p);
+        Ptr<IConnectionPointContainer> owner;
+        ASSERT_EQ(point->GetConnectionPointContainer(&owner.p), S_OK);
+        EXPECT_EQ(owner.p, container.p);
+    }
+    EXPECT_EQ(seen, (std::vector<IID>{eventsIid, IID_IPropertyNotifySink}));
+}
+
+// Next, Skip, Reset and Clone over the control's two points. Each case starts
+// from a new enumerator, runs its steps and checks the last one: its result,
+// how many points it handed out, the references it took on the control, and
+// which point a following Next gives (2: none left), from the clone if any.
+TEST_P(ControlComTest, ConnectionPointEnumeratorFollowsTheEnumeratorContract) {
+    enum Op { kNext, kNextNoCount, kNextNoArray, kSkip, kReset, kClone, kCloneNoOut };
+    struct Step {
+        Op op;
+        ULONG count = 0;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Step> steps;
+        HRESULT hr;
+        ULONG fetched;
+        ULONG referencesTaken;
+        size_t nextPoint;
+    } cases[] = {
+        {"next one", {{kNext, 1}}, S_OK, 1, 1, 1},
+        {"next both", {{kNext, 2}}, S_OK, 2, 2, 2},
+        {"next more than are left", {{kNext, 3}}, S_FALSE, 2, 2, 2},
+        {"next none", {{kNext, 0}}, S_OK, 0, 0, 0},
+        {"next at the end", {{kNext, 2}, {kNext, 1}}, S_FALSE, 0, 0, 2},
+        {"next one without a count", {{kNextNoCount, 1}}, S_OK, 1, 1, 1},
+        {"next two without a count", {{kNextNoCount, 2}}, E_POINTER, 0, 0, 0},
+        {"next into no array", {{kNextNoArray, 1}}, E_POINTER, 0, 0, 0},
+        {"skip one", {{kSkip, 1}}, S_OK, 0, 0, 1},
+        {"skip both", {{kSkip, 2}}, S_OK, 0, 0, 2},
+        {"skip past the end", {{kSkip, 3}}, S_FALSE, 0, 0, 2},
+        {"skip at the end", {{kSkip, 2}, {kSkip, 1}}, S_FALSE, 0, 0, 2},
+        {"skip none", {{kSkip, 0}}, S_OK, 0, 0, 0},
+        {"reset after the end", {{kNext, 2}, {kReset}}, S_OK, 0, 0, 0},
+        {"reset after a skip", {{kSkip, 1}, {kReset}}, S_OK, 0, 0, 0},
+        {"clone at the start", {{kClone}}, S_OK, 0, 2, 0},
+        {"clone keeps the position", {{kSkip, 1}, {kClone}}, S_OK, 0, 2, 1},
+        {"clone at the end", {{kNext, 2}, {kClone}}, S_OK, 0, 2, 2},
+        {"next on a clone", {{kSkip, 1}, {kClone}, {kNext, 1}}, S_OK, 1, 1, 2},
+        {"clone into nothing", {{kCloneNoOut}}, E_POINTER, 0, 0, 0},
+    };
+
+    Ptr<IDispatch> control;
+    Create(control);
+    Ptr<IConnectionPointContainer> container;
+    ASSERT_EQ(control->QueryInterface(IID_IConnectionPointContainer, container.out()), S_OK);
+    const IID order[] = {EventsIid(control.p), IID_IPropertyNotifySink};
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Ptr<IEnumConnectionPoints> start, clone;
+        ASSERT_EQ(container->EnumConnectionPoints(&start.p), S_OK);
+        IEnumConnectionPoints* current = start.p;
+        HRESULT hr = E_FAIL;
+        ULONG fetched = 0, taken = 0;
+        for (const Step& step : c.steps) {
+            IConnectionPoint* got[3] = {};
+            ULONG count = 77;
+            const ULONG before = References(control.p);
+            switch (step.op) {
+            case kNext: hr = current->Next(step.count, got, &count); break;
+            case kNextNoCount: hr = current->Next(step.count, got, nullptr); break;
+            case kNextNoArray: hr = current->Next(step.count, nullptr, &count); break;
+            case kSkip: hr = current->Skip(step.count); break;
+            case kReset: hr = current->Reset(); break;
+            case kClone:
+                hr = current->Clone(&clone.p);
+                if (clone.p) current = clone.p;
+                break;
+            case kCloneNoOut: hr = current->Clone(nullptr); break;
+            }
+            taken = References(control.p) - before;
+            fetched = 0;
+            for (IConnectionPoint* point : got) {
+                if (!point) continue;
+                ++fetched;
+                point->Release();
+            }
+            if (step.op == kNext || step.op == kNextNoArray) {
+                EXPECT_EQ(count, fetched) << "count given back";
+            }
+        }
+        EXPECT_EQ(hr, c.hr);
+        EXPECT_EQ(fetched, c.fetched);
+        EXPECT_EQ(taken, c.referencesTaken);
+
+        Ptr<IConnectionPoint> next;
+        const HRESULT nextHr = current->Next(1, &next.p, nullptr);
+        if (c.nextPoint == 2) {
+            EXPECT_EQ(nextHr, S_FALSE);
+            EXPECT_EQ(next.p, nullptr);
+        } else {
+            ASSERT_EQ(nextHr, S_OK);
+            EXPECT_EQ(InterfaceOf(next.p), order[c.nextPoint]);
+        }
+    }
+
+    // A clone moves on its own.
+    Ptr<IEnumConnectionPoints> original, clone;
+    ASSERT_EQ(container->EnumConnectionPoints(&original.p), S_OK);
+    ASSERT_EQ(original->Clone(&clone.p), S_OK);
+    ASSERT_EQ(clone->Skip(2), S_OK);
+    Ptr<IConnectionPoint> first;
+    ASSERT_EQ(original->Next(1, &first.p, nullptr), S_OK);
+    EXPECT_EQ(InterfaceOf(first.p), order[0]);
+}
+
+TEST_P(ControlComTest, AnEnumeratorKeepsTheControlAlive) {
+    std::vector<IID> expected(1);
+    Ptr<IEnumConnectionPoints> points;
+    {
+        Ptr<IDispatch> control;
+        Create(control);
+        expected = {EventsIid(control.p), IID_IPropertyNotifySink};
+        Ptr<IConnectionPointContainer> container;
+        ASSERT_EQ(control->QueryInterface(IID_IConnectionPointContainer, container.out()), S_OK);
+        ASSERT_EQ(container->EnumConnectionPoints(&points.p), S_OK);
+    }
+    CoFreeUnusedLibraries();
+    IConnectionPoint* got[2] = {};
+    ULONG fetched = 0;
+    ASSERT_EQ(points->Next(2, got, &fetched), S_OK);
+    ASSERT_EQ(fetched, 2u);
+    for (ULONG i = 0; i < fetched; ++i) {
+        EXPECT_EQ(InterfaceOf(got[i]), expected[i]);
+        Ptr<IConnectionPointContainer> owner;
+        EXPECT_EQ(got[i]->GetConnectionPointContainer(&owner.p), S_OK);
+        Ptr<IDispatch> control;
+        ASSERT_EQ(owner->QueryInterface(IID_IDispatch, control.out()), S_OK);
+        VARIANT v;
+        ASSERT_EQ(Get(control.p, GetParam().scanTime, &v), S_OK);
+        EXPECT_EQ(V_I2(&v), 50);
+        got[i]->Release();
+    }
+}
+
+// InitNew and the two Loads each initialise a control once; a second
+// initialisation of any kind is refused and changes nothing.
+TEST_P(ControlComTest, ASecondInitialisationIsRefusedAndChangesNothing) {
+    const ControlCase& c = GetParam();
+    struct Init {
+        const char* name;
+        std::function<HRESULT(IUnknown*)> run;
+    };
+    // Stored properties: a ScanTime of 75.
+    MemoryBag bag;
+    VARIANT scanTime = I2(75);
+    bag.Write(L"ScanTime", &scanTime);
+    Ptr<IStream> stream;
+    ASSERT_EQ(CreateStreamOnHGlobal(nullptr, TRUE, &stream.p), S_OK);
+    {
+        Ptr<IUnknown> source;
+        ASSERT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, source.out()), S_OK);
+        Ptr<IPersistPropertyBag> fromBag;
+        ASSERT_EQ(source->QueryInterface(IID_IPersistPropertyBag, fromBag.out()), S_OK);
+        ASSERT_EQ(fromBag->Load(&bag, nullptr), S_OK);
+        Ptr<IPersistStreamInit> toStream;
+        ASSERT_EQ(source->QueryInterface(IID_IPersistStreamInit, toStream.out()), S_OK);
+        ASSERT_EQ(toStream->Save(stream.p, TRUE), S_OK);
+    }
+    const Init inits[] = {
+        {"InitNew", [](IUnknown* u) {
+             Ptr<IPersistStreamInit> p;
+             u->QueryInterface(IID_IPersistStreamInit, p.out());
+             return p->InitNew();
+         }},
+        {"InitNew of the property bag form", [](IUnknown* u) {
+             Ptr<IPersistPropertyBag> p;
+             u->QueryInterface(IID_IPersistPropertyBag, p.out());
+             return p->InitNew();
+         }},
+        {"Load from a stream", [&](IUnknown* u) {
+             Ptr<IPersistStreamInit> p;
+             u->QueryInterface(IID_IPersistStreamInit, p.out());
+             LARGE_INTEGER zero{};
+             stream->Seek(zero, STREAM_SEEK_SET, nullptr);
+             return p->Load(stream.p);
+         }},
+        {"Load from a property bag", [&](IUnknown* u) {
+             Ptr<IPersistPropertyBag> p;
+             u->QueryInterface(IID_IPersistPropertyBag, p.out());
+             return p->Load(&bag, nullptr);
+         }},
+    };
+    for (const Init& first : inits) {
+        for (const Init& second : inits) {
+            SCOPED_TRACE(std::string(first.name) + ", then " + second.name);
+            Ptr<IDispatch> control;
+            ASSERT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch, control.out()), S_OK);
+            ASSERT_EQ(first.run(control.p), S_OK);
+            ASSERT_EQ(Put(control.p, c.scanTime, I2(120)), S_OK);
+            ASSERT_EQ(Put(control.p, c.run, Bool(true)), S_OK);
+
+            EXPECT_EQ(second.run(control.p), E_UNEXPECTED);
+            VARIANT v;
+            ASSERT_EQ(Get(control.p, c.scanTime, &v), S_OK);
+            EXPECT_EQ(V_I2(&v), 120);
+            ASSERT_EQ(Get(control.p, c.run, &v), S_OK);
+            EXPECT_EQ(V_BOOL(&v), VARIANT_TRUE);
+            Ptr<IPersistStreamInit> persist;
+            ASSERT_EQ(control->QueryInterface(IID_IPersistStreamInit, persist.out()), S_OK);
+            EXPECT_EQ(persist->IsDirty(), S_OK) << "still holds unsaved changes";
+            ASSERT_EQ(Put(control.p, c.run, Bool(false)), S_OK);
+        }
+    }
+
+    // A load that failed initialised nothing: a new start is still taken.
+    MemoryBag bad;
+    VARIANT word;
+    V_VT(&word) = VT_BSTR;
+    V_BSTR(&word) = SysAllocString(L"fast");
+    bad.Write(L"ScanTime", &word);
+    SysFreeString(V_BSTR(&word));
+    Ptr<IPersistPropertyBag> failed;
+    ASSERT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IPersistPropertyBag, failed.out()), S_OK);
+    EXPECT_TRUE(FAILED(failed->Load(&bad, nullptr)));
+    EXPECT_EQ(failed->InitNew(), S_OK);
+}
+
 TEST_P(ControlComTest, ActivatesInPlaceTicksOnTheHostThreadAndAttachesAfterSixTicks) {
     const ControlCase& c = GetParam();
     HWND host = CreateWindowExA(0, "STATIC", "readercontrol host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 600, 400,
@@ -502,6 +774,13 @@ TEST_P(ControlComTest, ActivatesInPlaceTicksOnTheHostThreadAndAttachesAfterSixTi
     }
     ASSERT_TRUE(PumpUntil([&] { return raised.size() >= before + 6; }, 5000));
     EXPECT_EQ(caption(), "LOGGING DATA");
+
+    // Initialised once: a late InitNew leaves the attached control as it is.
+    EXPECT_EQ(persist->InitNew(), E_UNEXPECTED);
+    EXPECT_EQ(caption(), "LOGGING DATA");
+    VARIANT run;
+    ASSERT_EQ(Get(dispatch.p, c.run, &run), S_OK);
+    EXPECT_EQ(V_BOOL(&run), VARIANT_TRUE);
 
     // The window goes: three grace ticks, the fourth detaches.
     DestroyWindow(game);

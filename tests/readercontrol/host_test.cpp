@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -124,22 +125,33 @@ const AttachCase kAttachCases[] = {
     {"GtlLogger", "GtlLogger.GtlLogger", kSimGtl, "GTL NOT FOUND", 47, 9.549, false, 0x700058, 0x98F829},
 };
 
-class AttachTest : public testing::TestWithParam<AttachCase> {};
+class AttachTest : public testing::TestWithParam<AttachCase> {
+protected:
+    // The control copied and registered, its simulated game running, and
+    // ControlHost hosting the control with these further options.
+    void Start(const std::string& hostOptions) {
+        const AttachCase& c = GetParam();
+        const std::string ocx = dir / (std::string(c.control) + ".ocx");
+        CopyFileOrFail(DistDir() + "\\" + c.control + ".ocx", ocx);
+        registered.emplace(ocx);
+        game.emplace(c.game, "name=Driver rotation=600 maxrotation=800 state=1 gear=3 limiter=1");
+        ASSERT_TRUE(game->ready());
+        host.emplace("\"" + SimDir() + "\\ControlHost.exe\" --progid " + c.progId + " " + hostOptions +
+                         " --scantime 20 --run 1 --ms 30000 --out \"" + file + "\"",
+                     dir.path());
+    }
+
+    TempDir dir;
+    const std::string file = dir / "events.txt";
+    std::optional<RegisteredControl> registered;
+    std::optional<SimGame> game;
+    std::optional<Process> host;
+};
 
 TEST_P(AttachTest, AttachedToTheSimulatedGameItRaisesFullRecordsUntilTheGameEnds) {
     const AttachCase& c = GetParam();
-    TempDir dir;
-    const std::string ocx = dir / (std::string(c.control) + ".ocx");
-    CopyFileOrFail(DistDir() + "\\" + c.control + ".ocx", ocx);
-    RegisteredControl registered(ocx);
-    const std::string file = dir / "events.txt";
+    ASSERT_NO_FATAL_FAILURE(Start(""));
     auto full = [&](const HostEvent& e) { return e.fields.size() == c.parts; };
-
-    SimGame game(c.game, "name=Driver rotation=600 maxrotation=800 state=1 gear=3 limiter=1");
-    ASSERT_TRUE(game.ready());
-    Process host("\"" + SimDir() + "\\ControlHost.exe\" --progid " + c.progId +
-                     " --scantime 20 --run 1 --ms 30000 --out \"" + file + "\"",
-                 dir.path());
     auto fullRecords = [&] {
         size_t n = 0;
         for (const HostEvent& e : ReadEvents(file)) n += full(e);
@@ -147,8 +159,8 @@ TEST_P(AttachTest, AttachedToTheSimulatedGameItRaisesFullRecordsUntilTheGameEnds
     };
     ASSERT_TRUE(WaitUntil([&] { return fullRecords() >= 5; }, 15000)) << ReadTextFile(file);
 
-    ASSERT_TRUE(game.WriteInt32(c.gear, -1));
-    ASSERT_TRUE(game.WriteByte(c.pitLimiter, 0));
+    ASSERT_TRUE(game->WriteInt32(c.gear, -1));
+    ASSERT_TRUE(game->WriteByte(c.pitLimiter, 0));
     auto reversing = [&] {
         for (const HostEvent& e : ReadEvents(file))
             if (full(e) && e.fields[12] == "-1") return true;
@@ -156,7 +168,7 @@ TEST_P(AttachTest, AttachedToTheSimulatedGameItRaisesFullRecordsUntilTheGameEnds
     };
     ASSERT_TRUE(WaitUntil(reversing, 5000));
 
-    game.Kill();
+    game->Kill();
     auto detachedFor = [&](size_t ticks) {
         const auto events = ReadEvents(file);
         if (events.size() < ticks) return false;
@@ -165,7 +177,7 @@ TEST_P(AttachTest, AttachedToTheSimulatedGameItRaisesFullRecordsUntilTheGameEnds
         return true;
     };
     EXPECT_TRUE(WaitUntil([&] { return detachedFor(5); }, 5000)) << "empty records and the not-found caption";
-    host.Kill();
+    host->Kill();
 
     const auto events = ReadEvents(file);
     ASSERT_GE(events.size(), 6u);
@@ -194,6 +206,32 @@ TEST_P(AttachTest, AttachedToTheSimulatedGameItRaisesFullRecordsUntilTheGameEnds
     ASSERT_NE(later, events.end());
     EXPECT_EQ(later->fields[38], "0");
     EXPECT_EQ(later->fields[6], "1");
+}
+
+// A container that walks the control's connection points for the one whose
+// interface is the event interface, instead of asking for that interface.
+TEST_P(AttachTest, AContainerThatEnumeratesTheConnectionPointsReceivesTheRecords) {
+    const AttachCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(Start("--points enumerate"));
+    auto record = [&] {
+        for (const HostEvent& e : ReadEvents(file))
+            if (e.fields.size() == c.parts) return true;
+        return false;
+    };
+    ASSERT_TRUE(WaitUntil(record, 15000)) << ReadTextFile(file);
+    host->Kill();
+
+    const auto lines = ReadLines(file);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), (std::vector<std::string>{"READY", "SCANNING"}));
+    const auto events = ReadEvents(file);
+    const auto first = std::find_if(events.begin(), events.end(), [&](const HostEvent& e) { return !Empty(e); });
+    ASSERT_NE(first, events.end());
+    EXPECT_EQ(first - events.begin(), 5) << "five waiting ticks before the first record";
+    ASSERT_EQ(first->fields.size(), c.parts);
+    EXPECT_EQ(first->fields[0], "Driver");
+    EXPECT_EQ(first->fields[12], "3");
+    EXPECT_EQ(first->error, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Controls, AttachTest, testing::ValuesIn(kAttachCases),

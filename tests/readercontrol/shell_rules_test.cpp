@@ -291,6 +291,17 @@ TEST_F(ShellTest, AGameVerPutWhileAttachedSwitchesAtOnce) {
     EXPECT_TRUE(platform.closed.empty());
 }
 
+TEST_F(ShellTest, InitPropertiesClosesAHandleStillOpen) {
+    Attach();
+    const uintptr_t handle = platform.handles.back();
+    shell->InitProperties();
+    EXPECT_EQ(platform.closed, std::vector<uintptr_t>{handle});
+    EXPECT_TRUE(shell->HandleClosed());
+    EXPECT_EQ(shell->Caption(), kCaptionDisabled);
+    shell.reset();
+    EXPECT_EQ(platform.closed.size(), 1u) << "closed once";
+}
+
 TEST_F(ShellTest, LettingTheControlGoClosesAHandleStillOpen) {
     Attach();
     const uintptr_t handle = platform.handles.back();

@@ -115,7 +115,7 @@ TEST(Gtr2Builder, EveryFieldFromItsPlace) {
         {33, Double(0xB66710, 0.25), L"240"},
         {34, Double(0xB66C10, 0.5), L"160"},
         {35, Double(0xB67110, 0.75), L"80"},
-        {36, Double(0xB67610, 0), L"0"},
+        {36, Double(0xB67610, 0.125), L"280"},
         {37, Text(0x91BCCF, "dir\\name.ext", 50), L"name"},
         {38, Byte(0xB68209, 255), L"255"},
         {39, Byte(Slot(s, 0x924178), 39), L"39"},
@@ -342,6 +342,7 @@ TEST(Gtr2Builder, ValuesThatAreNoFault) {
         {"lap value -1", Int32(Slot(0, kLap), -1), 7, L"0"},
         {"complement of not a number", Double(0xB66710, std::numeric_limits<double>::quiet_NaN()), 33, L"0"},
         {"complement of 1", Double(0xB66710, 1), 33, L"0"},
+        {"complement of 0", Double(0xB66710, 0), 33, L"0"},
         {"temperature 350.15", Double(0xB68348, 350.15), 2, L"77"},
         {"wheel formula 10", Double(0xB663C8, 10), 29, L"-10"},
     };

@@ -109,8 +109,8 @@ std::vector<FieldCase> AllFields() {
     cases.push_back({30, [](M& m, const G& g) { m.PutDouble(g.Wheel(2, 0), -20); m.PutDouble(g.Wheel(2, 0x150), 9); }, L"20", L"20"});
     cases.push_back({31, [](M& m, const G& g) { m.PutDouble(g.Wheel(3, 0), 5); m.PutDouble(g.Wheel(3, 0x150), 0.568); }, L"-10", L"-10"});
     cases.push_back({32, [](M& m, const G& g) { m.PutDouble(g.Wheel(4, 0), 1); m.PutDouble(g.Wheel(4, 0x150), 9); }, L"-2", L"-2"});
-    const double x[] = {0.25, 0.5, 0.75, 0};
-    const wchar_t* complement[] = {L"240", L"160", L"80", L"0"};
+    const double x[] = {0.25, 0.5, 0.75, 0.125};
+    const wchar_t* complement[] = {L"240", L"160", L"80", L"280"};
     for (int w = 1; w <= 4; ++w) {
         const double v = x[w - 1];
         cases.push_back({32 + w, [w, v](M& m, const G& g) { m.PutDouble(g.Wheel(w, 0x334), v); }, complement[w - 1], complement[w - 1]});
