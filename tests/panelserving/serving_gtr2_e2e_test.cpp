@@ -54,7 +54,7 @@ TEST_F(Gtr2ServingTest, Gtr2IsServedFollowedAndLeftWhenItEnds) {
     EXPECT_EQ(SelectedPage(), 3);
     // The display keeps what it last showed: stopping sends nothing.
     size_t stopped = Capture().size();
-    Sleep(500);
+    Sleep(Scaled(500));
     EXPECT_EQ(Capture().size(), stopped);
 }
 
