@@ -23,6 +23,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -59,8 +60,17 @@ private:
         std::fprintf(log_, "%s\n", text.c_str());
         std::fflush(log_);
     }
+    // Where the tests stretch their waits (TRELVO_TIME_SCALE, on a slow
+    // emulated machine), the game waits for its client as much longer.
+    static DWORD Scaled(DWORD ms) {
+        char text[16] = {};
+        GetEnvironmentVariableA("TRELVO_TIME_SCALE", text, sizeof text);
+        const long n = std::strtol(text, nullptr, 10);
+        return n > 1 ? ms * DWORD(n) : ms;
+    }
     template <typename Cond>
     bool PollUntil(Cond cond, DWORD ms) {
+        ms = Scaled(ms);
         DWORD start = GetTickCount();
         while (!cond()) {
             if (GetTickCount() - start >= ms) return false;
