@@ -17,6 +17,7 @@
 //   status                log "status header=H client=C active=A"
 //   wait-file PATH [ms]   wait until a file exists (a test's go-ahead)
 //   sleep MS
+// Every time in ms stretches by TRELVO_TIME_SCALE, as the tests' waits do.
 // The log gets one line per observation ("attached header=3 client=1
 // active=0", "request 4 5", "command2 0", "drained", "detached", ...).
 #include <windows.h>
@@ -61,7 +62,7 @@ private:
         std::fflush(log_);
     }
     // Where the tests stretch their waits (TRELVO_TIME_SCALE, on a slow
-    // emulated machine), the game waits for its client as much longer.
+    // emulated machine), the game's times stretch with them.
     static DWORD Scaled(DWORD ms) {
         char text[16] = {};
         GetEnvironmentVariableA("TRELVO_TIME_SCALE", text, sizeof text);
@@ -272,7 +273,7 @@ bool Game::Run(const std::string& line) {
     }
     if (verb == "sleep") {
         args >> ms;
-        Sleep(ms);
+        Sleep(Scaled(ms));
         return true;
     }
     Log("unknown-command " + verb);
