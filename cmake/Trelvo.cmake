@@ -23,12 +23,16 @@ function(trelvo_sim target)
     set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${TRELVO_SIM_DIR} PREFIX "")
 endfunction()
 
-# trelvo_test(NAME SOURCES... [LIBS ...] [PROCESS] [DEPENDS targets...])
+# trelvo_test(NAME SOURCES... [LIBS ...] [PROCESS] [SHIPPED] [DEPENDS targets...])
 # A GoogleTest program run under Wine by ctest. PROCESS marks tests that start
 # the deliverables and stand-ins: they share the registry, window titles and
-# ports of one prefix, so they run one at a time.
+# ports of one prefix, so they run one at a time. SHIPPED marks the tests that
+# prove what only the 32-bit files of dist/ can show (calling forms, thiscall
+# slots, 32-bit COM registration, the games' 32-bit addresses): label
+# "stage32", run from the 32-bit build even where the rest runs as a 64-bit
+# twin (scripts/run-stage32).
 function(trelvo_test name)
-    cmake_parse_arguments(T "PROCESS" "" "SOURCES;LIBS;DEPENDS" ${ARGN})
+    cmake_parse_arguments(T "PROCESS;SHIPPED" "" "SOURCES;LIBS;DEPENDS" ${ARGN})
     add_executable(${name} ${T_SOURCES} ${T_UNPARSED_ARGUMENTS})
     target_link_libraries(${name} PRIVATE ${T_LIBS} trelvo_test_support GTest::gmock GTest::gtest_main)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${TRELVO_TEST_DIR})
@@ -38,7 +42,12 @@ function(trelvo_test name)
     add_test(NAME ${name} COMMAND ${name})
     if(T_PROCESS)
         set_tests_properties(${name} PROPERTIES RESOURCE_LOCK wine-desktop TIMEOUT 600 LABELS process)
+        set_property(GLOBAL APPEND PROPERTY TRELVO_TEST_TIMEOUTS ${name} 600)
     else()
         set_tests_properties(${name} PROPERTIES TIMEOUT 300 LABELS unit)
+        set_property(GLOBAL APPEND PROPERTY TRELVO_TEST_TIMEOUTS ${name} 300)
+    endif()
+    if(T_SHIPPED)
+        set_property(TEST ${name} APPEND PROPERTY LABELS stage32)
     endif()
 endfunction()

@@ -107,6 +107,19 @@ extern "C" __attribute__((naked)) uint32_t CallThiscall(void* fn, void* self, in
 
 void* const* Vtable(void* object) { return *static_cast<void* const* const*>(object); }
 
+// The exports are __cdecl: the caller removes the arguments, so a callee that
+// leaves exactly them is right and anything else is off.
+CallResult CallExport(void* fn, uintptr_t arg) {
+#if defined(__i386__)
+    CallResult r{};
+    r.value = CallThiscall(fn, nullptr, 1, &arg, &r.stackLeft);
+    r.stackLeft -= 4;
+    return r;
+#else
+    return {reinterpret_cast<uintptr_t (*)(uintptr_t)>(fn)(arg), 0};
+#endif
+}
+
 CallResult CallSlot(void* object, int slot, int n, const uintptr_t* args) {
     void* fn = Vtable(object)[slot];
 #if defined(__i386__)
@@ -166,7 +179,10 @@ private:
         out_ << "name " << name() << "\n";
         out_ << "version " << version() << "\n";
         out_ << "count " << count() << "\n";
-        for (uint32_t i = 0; i < 2; ++i) out_ << "info " << i << " " << (info(i) ? "descriptor" : "null") << "\n";
+        for (uint32_t i = 0; i < 2; ++i) {
+            CallResult r = CallExport(reinterpret_cast<void*>(info), i);
+            out_ << "info " << i << " " << (r.value ? "descriptor" : "null") << StackNote(r) << "\n";
+        }
         return true;
     }
 

@@ -18,12 +18,14 @@
 //   status                log "status header=H client=C active=A"
 //   wait-file PATH [ms]   wait until a file exists (a test's go-ahead)
 //   sleep MS
+// Every time in ms stretches by TRELVO_TIME_SCALE, as the tests' waits do.
 // The log gets one line per observation ("attached header=3 client=1
 // active=0", "request 4 5", "command2 0", "drained", "detached", ...).
 #include <windows.h>
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -60,8 +62,17 @@ private:
         std::fprintf(log_, "%s\n", text.c_str());
         std::fflush(log_);
     }
+    // Where the tests stretch their waits (TRELVO_TIME_SCALE, on a slow
+    // emulated machine), the game's times stretch with them.
+    static DWORD Scaled(DWORD ms) {
+        char text[16] = {};
+        GetEnvironmentVariableA("TRELVO_TIME_SCALE", text, sizeof text);
+        const long n = std::strtol(text, nullptr, 10);
+        return n > 1 ? ms * DWORD(n) : ms;
+    }
     template <typename Cond>
     bool PollUntil(Cond cond, DWORD ms) {
+        ms = Scaled(ms);
         DWORD start = GetTickCount();
         while (!cond()) {
             if (GetTickCount() - start >= ms) return false;
@@ -271,7 +282,7 @@ bool Game::Run(const std::string& line) {
     }
     if (verb == "sleep") {
         args >> ms;
-        Sleep(ms);
+        Sleep(Scaled(ms));
         return true;
     }
     Log("unknown-command " + verb);

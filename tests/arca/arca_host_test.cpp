@@ -89,6 +89,10 @@ protected:
         run.reports = ReadCapture(capture);
         EXPECT_EQ(run.exitCode, 0u) << Transcript(run);
         EXPECT_FALSE(run.transcript.empty() || run.transcript.back() != "done") << Transcript(run);
+        // The host measures every call: a slot that removes the wrong number
+        // of argument bytes is noted on its line.
+        for (const std::string& line : run.transcript)
+            EXPECT_EQ(line.find("stack off"), std::string::npos) << Transcript(run);
         return run;
     }
 

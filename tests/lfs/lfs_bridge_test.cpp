@@ -132,7 +132,7 @@ Process StartAndWaitForSweep(Install& install) {
 TEST(LfsBridge, StartupSweepThenBlankThenOneUpdatePerDatagram) {
     Install install;
     Process bridge = StartAndWaitForSweep(install);
-    Sleep(300);
+    Sleep(Scaled(300));
     ExpectReports(install.Captured(), StartupSweep());
 
     struct Step {

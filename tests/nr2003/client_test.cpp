@@ -10,6 +10,7 @@
 #include "bridges/nr2003/telemetry_client.h"
 #include "common/win_handle.h"
 #include "tests/nr2003/fake_game.h"
+#include "tests/support/test_support.h"
 
 namespace trelvo::nr2003 {
 namespace {
@@ -211,7 +212,7 @@ TEST_F(Client, EitherRingEventWakesTheWait) {
             SetEvent(game.event(woken));
         });
         uint32_t id = 0;
-        const bool ended = client.GetNextMessage(&id, 20000);
+        const bool ended = client.GetNextMessage(&id, trelvo::test::Scaled(20000));
         late.join();
         EXPECT_TRUE(ended) << "Ring" << woken;
         EXPECT_EQ(client.GetMessageSize(4), 12);

@@ -24,8 +24,10 @@ TEST_F(PanelTest, NewPlayerPromptWritesOnlyATypedName) {
         SendMessageA(GetDlgItem(prompt, IDC_PROMPT_EDIT), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(c.typed));
         PostMessageA(prompt, WM_COMMAND, MAKEWPARAM(c.button, BN_CLICKED), 0);
         ASSERT_TRUE(WaitUntil([&] { return !IsWindow(prompt); }, 5000));
-        EXPECT_EQ(Key(ini_, "Setup", "Name"), c.name);
+        // The label is read through the panel's own thread, so once it
+        // answers, the command that showed the prompt, file write included, is over.
         EXPECT_EQ(Text(Item(IDC_PLAYERNAME)), std::string("Player = ") + c.name + "  ");
+        EXPECT_EQ(Key(ini_, "Setup", "Name"), c.name);
     }
     Exit();
 }

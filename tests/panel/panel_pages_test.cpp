@@ -39,7 +39,7 @@ TEST_F(PanelTest, EachTabShowsItsPage) {
         EXPECT_EQ(shown, c.picture == 0 ? 1 : 0);
         // The picture of the page, kept with the build.
         UpdateWindow(main_);
-        Sleep(300);
+        Sleep(Scaled(300));
         RECT r{};
         GetWindowRect(main_, &r);
         int w = r.right - r.left, h = r.bottom - r.top;

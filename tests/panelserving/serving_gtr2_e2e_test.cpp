@@ -54,8 +54,17 @@ TEST_F(Gtr2ServingTest, Gtr2IsServedFollowedAndLeftWhenItEnds) {
     EXPECT_EQ(SelectedPage(), 3);
     // The display keeps what it last showed: stopping sends nothing.
     size_t stopped = Capture().size();
-    Sleep(500);
+    Sleep(Scaled(500));
     EXPECT_EQ(Capture().size(), stopped);
+
+    // Ended from its menu, the panel writes its settings: the car name typed
+    // in is kept only then.
+    SendMessageA(Item(IDC_COMBO1), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("Stage Car"));
+    PostMessageA(main_, WM_COMMAND, MAKEWPARAM(IDM_FILE_EXIT, 0), 0);
+    ASSERT_TRUE(panel_.Wait(15000)) << "the panel did not end from its menu";
+    EXPECT_EQ(panel_.ExitCode(), 0u);
+    EXPECT_NE(ReadTextFile(dir_ / "Trelvo.ini").find("\r\ncar=Stage Car\r\n"), std::string::npos)
+        << ReadTextFile(dir_ / "Trelvo.ini");
 }
 
 // [GTR2] unlike the device library's defaults (78 ... 98, "-", "r") and unlike

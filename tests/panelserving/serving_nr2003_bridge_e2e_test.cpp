@@ -33,7 +33,7 @@ TEST_F(Nr2003BridgeTest, RealBridgeShowsTheGameAgainstTheModsRevLimit) {
         << DescribeAll(Capture(), startupReports_);
     EXPECT_FALSE(ReportAfter(MakeReport(3, 9), startupReports_));
 
-    Sleep(3500);  // a tick with the game running keeps serving
+    Sleep(Scaled(3500));  // a tick with the game running keeps serving
     EXPECT_TRUE(Serving());
     EXPECT_TRUE(IsProcessRunning("TrelvoNR03.exe"));
     Command(IDC_LAUNCH);

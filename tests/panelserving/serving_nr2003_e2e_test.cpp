@@ -75,7 +75,7 @@ TEST_F(Nr2003PageTest, UnknownModServesWithoutBridge) {
     ASSERT_EQ(WindowText(Item(IDC_COMBO1)), "My own mod");
     Command(IDC_LAUNCH);
     EXPECT_TRUE(Serving());
-    Sleep(1000);
+    Sleep(Scaled(1000));
     EXPECT_FALSE(FileExists(note_));
     Stop();
 }

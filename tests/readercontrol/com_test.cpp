@@ -101,7 +101,7 @@ VARIANT Bool(bool v) {
 bool PumpUntil(const std::function<bool()>& cond, DWORD ms) {
     const DWORD start = GetTickCount();
     while (!cond()) {
-        if (GetTickCount() - start > ms) return false;
+        if (GetTickCount() - start > trelvo::test::Scaled(ms)) return false;
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
         MSG msg;
         while (!cond() && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {

@@ -60,8 +60,8 @@ TEST(ControlHostTest, WithoutTheGameEveryTickIsAnEmptyRecordAndTheFaceSaysNotFou
     RegisteredControl registered(ocx);
     const std::string events = dir / "events.txt";
 
-    Process host("\"" + SimDir() + "\\ControlHost.exe\" --progid Gtr2Logger.Gtr2Logger --scantime 20 --run 1 --ms 600 --out \"" +
-                     events + "\"",
+    Process host("\"" + SimDir() + "\\ControlHost.exe\" --progid Gtr2Logger.Gtr2Logger --scantime 20 --run 1 --ms " +
+                     std::to_string(Scaled(600)) + " --out \"" + events + "\"",
                  dir.path());
     ASSERT_TRUE(host.Wait(30000));
     EXPECT_EQ(host.ExitCode(), 0u);
@@ -75,7 +75,7 @@ TEST(ControlHostTest, WithoutTheGameEveryTickIsAnEmptyRecordAndTheFaceSaysNotFou
         EXPECT_EQ(lines[i], (std::vector<std::string>{"EVENT", "0", "0", "GTR2 NOT FOUND"})) << "line " << i;
         ++count;
     }
-    EXPECT_GE(count, 5u) << "ticks every 20 ms for 600 ms";
+    EXPECT_GE(count, 5u) << "ticks every 20 ms for at least 600 ms";
 }
 
 // One DataArrival as ControlHost wrote it.
@@ -137,7 +137,7 @@ protected:
         game.emplace(c.game, "name=Driver rotation=600 maxrotation=800 state=1 gear=3 limiter=1");
         ASSERT_TRUE(game->ready());
         host.emplace("\"" + SimDir() + "\\ControlHost.exe\" --progid " + c.progId + " " + hostOptions +
-                         " --scantime 20 --run 1 --ms 30000 --out \"" + file + "\"",
+                         " --scantime 20 --run 1 --ms " + std::to_string(Scaled(30000)) + " --out \"" + file + "\"",
                      dir.path());
     }
 

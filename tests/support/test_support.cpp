@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -187,7 +188,19 @@ Process& Process::operator=(Process&& o) noexcept {
 
 Process::~Process() { Kill(); }
 
-bool Process::Wait(DWORD ms) { return info_.hProcess && WaitForSingleObject(info_.hProcess, ms) == WAIT_OBJECT_0; }
+DWORD Scaled(DWORD ms) {
+    static const DWORD scale = [] {
+        char text[16] = {};
+        GetEnvironmentVariableA("TRELVO_TIME_SCALE", text, sizeof text);
+        const long n = std::strtol(text, nullptr, 10);
+        return n > 1 ? DWORD(n) : DWORD(1);
+    }();
+    return ms * scale;
+}
+
+bool Process::Wait(DWORD ms) {
+    return info_.hProcess && WaitForSingleObject(info_.hProcess, Scaled(ms)) == WAIT_OBJECT_0;
+}
 
 bool Process::Running() { return info_.hProcess && WaitForSingleObject(info_.hProcess, 0) == WAIT_TIMEOUT; }
 
@@ -201,13 +214,14 @@ void Process::Kill() {
     if (!info_.hProcess) return;
     if (Running()) {
         TerminateProcess(info_.hProcess, 1);
-        WaitForSingleObject(info_.hProcess, 5000);
+        WaitForSingleObject(info_.hProcess, Scaled(5000));
     }
     CloseHandle(info_.hProcess);
     info_ = {};
 }
 
 bool WaitUntil(const std::function<bool()>& cond, DWORD ms) {
+    ms = Scaled(ms);
     DWORD start = GetTickCount();
     for (;;) {
         if (cond()) return true;

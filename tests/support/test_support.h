@@ -85,7 +85,7 @@ public:
     bool started() const { return info_.hProcess != nullptr; }
     DWORD pid() const { return info_.dwProcessId; }
     HANDLE handle() const { return info_.hProcess; }
-    bool Wait(DWORD ms);  // true when it ended within ms
+    bool Wait(DWORD ms);  // true when it ended within ms (scaled)
     bool Running();
     DWORD ExitCode();
     void Kill();
@@ -94,9 +94,14 @@ private:
     PROCESS_INFORMATION info_{};
 };
 
-// Polls cond every 20 ms until it holds or ms pass.
+// A wait of ms on a machine as fast as the one the tests were written on,
+// stretched by TRELVO_TIME_SCALE where everything runs slower (an emulated
+// machine). Every wait below takes its ms through this.
+DWORD Scaled(DWORD ms);
+
+// Polls cond every 20 ms until it holds or ms (scaled) pass.
 bool WaitUntil(const std::function<bool()>& cond, DWORD ms);
-// The top-level window with this exact title, waiting up to ms.
+// The top-level window with this exact title, waiting up to ms (scaled).
 HWND WaitForWindow(const char* title, DWORD ms, const char* className = nullptr);
 
 }  // namespace trelvo::test
