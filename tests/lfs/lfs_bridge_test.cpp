@@ -61,7 +61,9 @@ void Send(std::initializer_list<std::string> datagrams) {
     EXPECT_EQ(sender.ExitCode(), 0u) << cmd;
 }
 
-bool WaitForReports(const std::string& capture, size_t count, DWORD ms = 10000) {
+// Generous: a bridge started first in a fresh prefix, on a loaded machine, can
+// take many seconds before its sweep.
+bool WaitForReports(const std::string& capture, size_t count, DWORD ms = 30000) {
     return WaitUntil([&] { return ReadCapture(capture).size() >= count; }, ms);
 }
 
@@ -120,7 +122,7 @@ const Report kMarkerReport = MakeReport(9, 11);
 void SendMarkerAndWait(const Install& install, size_t before) {
     Send({kMarker});
     ASSERT_TRUE(WaitUntil([&] { return install.Captured().size() > before && install.Captured().back() == kMarkerReport; },
-                          10000));
+                          30000));
 }
 
 Process StartAndWaitForSweep(Install& install) {
