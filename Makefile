@@ -1,4 +1,5 @@
-# make test  — set up the machine, build everything, run every test under Wine
+# make test  — set up the machine, build everything, run every test under Wine,
+#              then the 32-bit stage (as make stage32)
 # make stage32 — the tests that prove the shipped 32-bit files, run from the
 #              32-bit build: natively where 32-bit programs run, else in an
 #              emulated machine (scripts/run-stage32)
@@ -27,9 +28,9 @@ configure: setup
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-# The 32-bit stage joins `test` once it has proved itself reliable here.
 test: build
 	@scripts/run-tests $(BUILD) $(JOBS)
+	@scripts/run-stage32 $(BUILD)
 
 stage32: build
 	@scripts/run-stage32 $(BUILD)
