@@ -25,7 +25,6 @@
 
 #include <atomic>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -36,6 +35,7 @@
 #include "bridges/nr2003/telemetry_client.h"
 #include "bridges/nr2003/telemetry_layout.h"
 #include "common/win_handle.h"
+#include "tests/support/time_scale.h"
 
 using namespace trelvo;
 using namespace trelvo::nr2003;
@@ -62,14 +62,8 @@ private:
         std::fprintf(log_, "%s\n", text.c_str());
         std::fflush(log_);
     }
-    // Where the tests stretch their waits (TRELVO_TIME_SCALE, on a slow
-    // emulated machine), the game's times stretch with them.
-    static DWORD Scaled(DWORD ms) {
-        char text[16] = {};
-        GetEnvironmentVariableA("TRELVO_TIME_SCALE", text, sizeof text);
-        const long n = std::strtol(text, nullptr, 10);
-        return n > 1 ? ms * DWORD(n) : ms;
-    }
+    // Where the tests stretch their waits, the game's times stretch with them.
+    static DWORD Scaled(DWORD ms) { return ms * trelvo::test::TimeScale(); }
     template <typename Cond>
     bool PollUntil(Cond cond, DWORD ms) {
         ms = Scaled(ms);

@@ -5,12 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
 #include "common/install_location.h"
 #include "common/win_handle.h"
+#include "tests/support/time_scale.h"
 
 namespace trelvo::test {
 namespace {
@@ -189,12 +189,7 @@ Process& Process::operator=(Process&& o) noexcept {
 Process::~Process() { Kill(); }
 
 DWORD Scaled(DWORD ms) {
-    static const DWORD scale = [] {
-        char text[16] = {};
-        GetEnvironmentVariableA("TRELVO_TIME_SCALE", text, sizeof text);
-        const long n = std::strtol(text, nullptr, 10);
-        return n > 1 ? DWORD(n) : DWORD(1);
-    }();
+    static const DWORD scale = TimeScale();
     return ms * scale;
 }
 
