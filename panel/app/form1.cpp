@@ -265,6 +265,7 @@ void Form1::Form_Load() {
     CheckMenuItem(optionsMenu_, IDM_OPT_INVERT, model_.moInvert ? MF_CHECKED : MF_UNCHECKED);
     device_.Invertation(model_.moInvert ? -1 : 0);
     stage_ = Stage::Running;
+    if (closeRequested_) PostMessageA(hwnd_, WM_CLOSE, 0, 0);
 }
 
 void Form1::Form_Unload() {
@@ -329,8 +330,16 @@ LRESULT Form1::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         DestroyWindow(hwnd_);
         return 0;
     case WM_ENDSESSION:
-        // The process is ended without WM_CLOSE once this returns.
-        if (wParam) Form_Unload();
+        if (!wParam) return 0;
+        // A program asking the panel to close (ENDSESSION_CLOSEAPP) ends no
+        // session: the panel must end itself, as Exit ends it, once start-up
+        // is done. At a session's end the process is ended once this returns.
+        if (lParam & ENDSESSION_CLOSEAPP) {
+            closeRequested_ = true;
+            if (stage_ != Stage::Loading) SendMessageA(hwnd_, WM_CLOSE, 0, 0);
+            return 0;
+        }
+        Form_Unload();
         return 0;
     case WM_DESTROY:
         for (ReaderControl& r : readers_) r.Destroy();
