@@ -293,9 +293,13 @@ void Form1::AddTrayIcon() {
     trayIcon_.hIcon = LoadIconA(instance_, MAKEINTRESOURCEA(IDI_TRELVO));
     lstrcpynA(trayIcon_.szTip, "Trelvo", 64);
     Shell_NotifyIconA(NIM_ADD, &trayIcon_);
+    trayIconAdded_ = true;
 }
 
-void Form1::DeleteTrayIcon() { Shell_NotifyIconA(NIM_DELETE, &trayIcon_); }
+void Form1::DeleteTrayIcon() {
+    Shell_NotifyIconA(NIM_DELETE, &trayIcon_);
+    trayIconAdded_ = false;
+}
 
 LRESULT CALLBACK Form1::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_NCCREATE) {
@@ -310,7 +314,8 @@ LRESULT CALLBACK Form1::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
 
 LRESULT Form1::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == taskbarCreated_ && taskbarCreated_ != 0) {
-        if (stage_ == Stage::Running) AddTrayIcon();
+        // A new taskbar has none of the old one's icons; start-up's prompts may still be waiting.
+        if (trayIconAdded_) AddTrayIcon();
         return 0;
     }
     switch (msg) {

@@ -1,6 +1,6 @@
 // The panel's start-up and its end: prompts during start-up, the end of the
-// Windows session, another program's request to close, and a main window that
-// cannot be made.
+// Windows session, another program's request to close, a new taskbar, and a
+// main window that cannot be made.
 #include <gtest/gtest.h>
 
 #include "panel/app/frm_splash.h"
@@ -143,6 +143,30 @@ TEST_F(StartupPromptTest, ACloseRequestDuringAStartupPromptEndsThePanelOnceStart
     EXPECT_EQ(panel_.ExitCode(), 0u);
     EXPECT_EQ(Key(ini_, "LFS", "location"), "NA");
     EXPECT_EQ(ReadCapture(capture_).size(), StartupSweep().size() + 1) << "start-up did not run to its end";
+}
+
+// Explorer restarted: its new taskbar gets the icon again whenever the panel
+// has one, also while a start-up prompt waits, and none once it is removed.
+TEST_F(StartupPromptTest, ANewTaskbarGetsTheIconAgainUntilItIsRemoved) {
+    LaunchToPrompt();
+    ASSERT_FALSE(HasFatalFailure());
+    const UINT taskbarCreated = RegisterWindowMessageA("TaskbarCreated");
+    FakeTray tray;
+    ASSERT_FALSE(HasFatalFailure());
+
+    SendMessageA(main_, taskbarCreated, 0, 0);
+    EXPECT_EQ(tray.Calls(main_), std::vector<DWORD>{NIM_ADD}) << "while the prompt waits";
+
+    AnswerPrompt();
+    ASSERT_TRUE(WaitUntil([&] { return ReadCapture(capture_).size() >= StartupSweep().size() + 1; }, 15000))
+        << "start-up did not complete";
+    SendMessageA(main_, taskbarCreated, 0, 0);
+    EXPECT_EQ(tray.Calls(main_), (std::vector<DWORD>{NIM_ADD, NIM_ADD})) << "once start-up is done";
+
+    SendMessageA(main_, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+    SendMessageA(main_, taskbarCreated, 0, 0);
+    EXPECT_EQ(tray.Calls(main_), (std::vector<DWORD>{NIM_ADD, NIM_ADD, NIM_DELETE})) << "after the session's end";
+    Exit();
 }
 
 TEST_F(StartupPromptTest, TrayAndExitDoNothingWhileAStartupPromptWaits) {
