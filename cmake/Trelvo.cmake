@@ -54,3 +54,16 @@ function(trelvo_test name)
         set_property(TEST ${name} APPEND PROPERTY LABELS stage32)
     endif()
 endfunction()
+
+# trelvo_trap_float_casts(TARGET)
+# A float converted to an integer type that cannot hold it is undefined, and
+# x86 happens to give INT_MIN, which is what our guards give too: a rules test
+# passes with the guard or without it. Built with this, such a conversion
+# traps instead, and the test program ends at once saying so. For test
+# programs that compile the code under test themselves; the deliverables
+# never trap.
+function(trelvo_trap_float_casts target)
+    # The older spelling of -fsanitize-trap=all, which GCC 12 lacks; no runtime is needed.
+    target_compile_options(${target} PRIVATE -fsanitize=float-cast-overflow -fsanitize-undefined-trap-on-error)
+    target_sources(${target} PRIVATE ${TRELVO_SOURCE_DIR}/tests/support/trap_report.cpp)
+endfunction()

@@ -265,6 +265,7 @@ void Form1::Form_Load() {
     CheckMenuItem(optionsMenu_, IDM_OPT_INVERT, model_.moInvert ? MF_CHECKED : MF_UNCHECKED);
     device_.Invertation(model_.moInvert ? -1 : 0);
     stage_ = Stage::Running;
+    if (closeRequested_) PostMessageA(hwnd_, WM_CLOSE, 0, 0);
 }
 
 void Form1::Form_Unload() {
@@ -292,9 +293,13 @@ void Form1::AddTrayIcon() {
     trayIcon_.hIcon = LoadIconA(instance_, MAKEINTRESOURCEA(IDI_TRELVO));
     lstrcpynA(trayIcon_.szTip, "Trelvo", 64);
     Shell_NotifyIconA(NIM_ADD, &trayIcon_);
+    trayIconAdded_ = true;
 }
 
-void Form1::DeleteTrayIcon() { Shell_NotifyIconA(NIM_DELETE, &trayIcon_); }
+void Form1::DeleteTrayIcon() {
+    Shell_NotifyIconA(NIM_DELETE, &trayIcon_);
+    trayIconAdded_ = false;
+}
 
 LRESULT CALLBACK Form1::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_NCCREATE) {
@@ -309,7 +314,8 @@ LRESULT CALLBACK Form1::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
 
 LRESULT Form1::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == taskbarCreated_ && taskbarCreated_ != 0) {
-        if (stage_ == Stage::Running) AddTrayIcon();
+        // A new taskbar has none of the old one's icons; start-up's prompts may still be waiting.
+        if (trayIconAdded_) AddTrayIcon();
         return 0;
     }
     switch (msg) {
@@ -329,8 +335,16 @@ LRESULT Form1::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         DestroyWindow(hwnd_);
         return 0;
     case WM_ENDSESSION:
-        // The process is ended without WM_CLOSE once this returns.
-        if (wParam) Form_Unload();
+        if (!wParam) return 0;
+        // A program asking the panel to close (ENDSESSION_CLOSEAPP) ends no
+        // session: the panel must end itself, as Exit ends it, once start-up
+        // is done. At a session's end the process is ended once this returns.
+        if (lParam & ENDSESSION_CLOSEAPP) {
+            closeRequested_ = true;
+            if (stage_ != Stage::Loading) SendMessageA(hwnd_, WM_CLOSE, 0, 0);
+            return 0;
+        }
+        Form_Unload();
         return 0;
     case WM_DESTROY:
         for (ReaderControl& r : readers_) r.Destroy();

@@ -86,6 +86,8 @@ private:
     HFONT font_ = nullptr;
     UINT taskbarCreated_ = 0;
     NOTIFYICONDATAA trayIcon_{};
+    bool trayIconAdded_ = false;
+    bool closeRequested_ = false;  // by another program; honoured once start-up is done
     // Loading until Form_Load has run to its end; Ended once Form_Unload has run.
     enum class Stage { Loading, Running, Ended } stage_ = Stage::Loading;
     bool firstShow_ = true;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 #include "common/settings_file.h"
 
@@ -40,6 +41,15 @@ bool NumberEquals(const std::string& text, double value) {
     return n && *n == value;
 }
 
+// INT_MIN where no int holds the number: what the x86 conversion gives, so
+// that a file with such a number shows as it always did.
+int WholeToInt(double whole) {
+    constexpr double kLow = std::numeric_limits<int>::min();  // -2^31 and 2^31 are exact doubles
+    // NaN fails both tests.
+    if (!(whole >= kLow && whole < -kLow)) return std::numeric_limits<int>::min();
+    return static_cast<int>(whole);
+}
+
 }  // namespace
 
 double LeadingNumber(const std::string& text) {
@@ -62,7 +72,9 @@ double LeadingNumber(const std::string& text) {
     return std::strtod(number.c_str(), nullptr);
 }
 
-int RoundHalfEven(double value) { return static_cast<int>(std::nearbyint(value)); }
+int RoundHalfEven(double value) { return WholeToInt(std::nearbyint(value)); }
+
+int TruncateToInt(double value) { return WholeToInt(std::trunc(value)); }
 
 std::string PercentText(double percent) {
     char buffer[64];
@@ -349,8 +361,8 @@ void PanelModel::SetPlayer(const std::string& name) {
 
 bool PanelModel::PitSpeedOn() const { return ParseTruth(pitSpeed).value_or(true); }
 bool PanelModel::StallOn() const { return ParseTruth(stall).value_or(true); }
-int PanelModel::LimDisplayValue() const { return static_cast<int>(ParseNumber(limDisplay).value_or(76)); }
-int PanelModel::StallDisplayValue() const { return static_cast<int>(ParseNumber(stallDisplay).value_or(32)); }
+int PanelModel::LimDisplayValue() const { return TruncateToInt(ParseNumber(limDisplay).value_or(76)); }
+int PanelModel::StallDisplayValue() const { return TruncateToInt(ParseNumber(stallDisplay).value_or(32)); }
 bool PanelModel::Inverted() const { return NumberEquals(inv, 128); }
 
 }  // namespace trelvo::panel

@@ -29,8 +29,11 @@ public:
 // The leading number of a threshold text: decimal digits with an optional
 // point; 0 when the text starts with no number.
 double LeadingNumber(const std::string& text);
-// Nearest whole number, halves to the even neighbour.
+// Whole numbers as int: RoundHalfEven to the nearest, halves to the even
+// neighbour; TruncateToInt toward zero. Where no int holds the result (NaN,
+// beyond int's range) both give INT_MIN, as the x86 conversion does.
 int RoundHalfEven(double value);
+int TruncateToInt(double value);
 // A percentage as the labels show it: "78%", "78.5%".
 std::string PercentText(double percent);
 // The slider value of LED k (1 to 11) as designed: 74 - 2k (78 % ... 98 %).

@@ -43,16 +43,10 @@ inline std::string Key(const std::string& ini, const char* section, const char* 
     return buffer;
 }
 
+// Once per test program; after a failure the next test tries again.
 inline void RegisterControls() {
     static bool done = false;
-    if (done) return;
-    done = true;
-    for (const char* ocx : {"Gtr2Logger.ocx", "GtrLogger.ocx", "GtlLogger.ocx"}) {
-        std::string path = DistDir() + "\\" + ocx;
-        if (!FileExists(path)) continue;
-        Process reg("regsvr32 /s \"" + path + "\"", DistDir());
-        reg.Wait(20000);
-    }
+    if (!done) done = RegisterReaderControls();
 }
 
 inline bool Styled(HWND w) { return w && (GetWindowLongA(w, GWL_STYLE) & WS_VISIBLE) != 0; }

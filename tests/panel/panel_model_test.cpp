@@ -3,6 +3,8 @@
 // store that records every write.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
 #include <map>
 
 #include "panel/app/panel_model.h"
@@ -74,6 +76,9 @@ TEST(NumberRules, LeadingNumber) {
 TEST(NumberRules, RoundHalfEven) {
     struct Case { double v; int want; } cases[] = {
         {71.5, 72}, {72.5, 72}, {73.5, 74}, {50.5, 50}, {71.4, 71}, {71.6, 72}, {-0.5, 0},
+        // No int holds the result (the parsers give no NaN or infinity, but the rule holds for them).
+        {2147483646.5, 2147483646}, {2147483647.5, INT_MIN}, {-2147483649.5, INT_MIN}, {NAN, INT_MIN},
+        {-INFINITY, INT_MIN},
     };
     for (const auto& c : cases) EXPECT_EQ(RoundHalfEven(c.v), c.want) << c.v;
 }
@@ -367,6 +372,46 @@ TEST(Startup, EdgeCasesOfTheFile) {
         model.LoadSettings();
         EXPECT_EQ(store.writes, c.writes) << c.name;
         c.check(model);
+    }
+}
+
+// Numbers that no int holds, in the file or in the options: bounded before
+// they become an int, they show as the x86 conversion's INT_MIN showed them.
+// The model is built here so that a conversion left unbounded traps.
+TEST(Startup, NumbersNoIntHoldsShowAsTheyAlwaysDid) {
+    constexpr int kNoInt = INT_MIN;
+    struct Case {
+        std::string text;
+        std::optional<int> option;  // what the display options give; nothing: no number, their defaults
+    } cases[] = {
+        {"1e300", kNoInt},
+        {"-1e300", kNoInt},
+        {"4294967346", kNoInt},  // 2^32 + 50
+        {"2147483648", kNoInt},  // INT_MAX + 1
+        {"2147483647.5", INT_MAX},  // INT_MAX + 0.5: truncated it fits, rounded it does not
+        {"-2147483649", kNoInt},
+        {"1" + std::string(300, '0'), kNoInt},  // 1e300 in the digits a threshold is read from
+        {std::string(400, '9'), std::nullopt},  // beyond a double: an infinite threshold
+        {"nan", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 20));
+        FakeStore store;
+        FillDefaults(store);
+        store.values[{"RFactor", "1st"}] = c.text;
+        store.values[{"Nascar2003", "restricted"}] = c.text;
+        PanelModel model(store);
+        model.LoadSettings();
+        // The slider stands as designed, the box stays clear.
+        EXPECT_EQ(model.sliders[0], DesignedSliderValue(1));
+        EXPECT_EQ(model.labels[0], "78%");
+        EXPECT_EQ(model.check2, 0);
+        EXPECT_EQ(model.nrRestrict, 0);
+
+        model.limDisplay = c.text;
+        model.stallDisplay = c.text;
+        EXPECT_EQ(model.LimDisplayValue(), c.option.value_or(76));
+        EXPECT_EQ(model.StallDisplayValue(), c.option.value_or(32));
     }
 }
 

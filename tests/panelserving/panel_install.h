@@ -51,7 +51,7 @@ protected:
     // Copies the panel and the given further deliverables into the folder,
     // with the virtual display's Trelvo.dll and the default settings file.
     void Install(const std::vector<std::string>& deliverables = {}) {
-        RegisterControls();
+        ASSERT_TRUE(RegisterReaderControls());
         CopyFileOrFail(DistDir() + "\\Trelvo.exe", dir_ / "Trelvo.exe");
         CopyFileOrFail(VirtualDisplayDir() + "\\Trelvo.dll", dir_ / "Trelvo.dll");
         for (const std::string& name : deliverables) CopyFileOrFail(DistDir() + "\\" + name, dir_ / name);
@@ -114,15 +114,10 @@ protected:
             if (reports[i][2] == digit) return true;
         return false;
     }
-    static bool Built(const std::string& path) { return FileExists(path); }
-
-    static void RegisterControls() {
-        for (const char* ocx : {"Gtr2Logger.ocx", "GtrLogger.ocx", "GtlLogger.ocx"}) {
-            std::string path = DistDir() + "\\" + ocx;
-            if (!FileExists(path)) continue;
-            Process reg("regsvr32 /s \"" + path + "\"", DistDir());
-            reg.Wait(20000);
-        }
+    // What a test needs from the build: missing, it fails the test by its path.
+    static ::testing::AssertionResult Built(const std::string& path) {
+        if (FileExists(path)) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << path << " is missing: the build makes it for this test";
     }
 
     TempDir dir_;

@@ -20,8 +20,8 @@ void Poke(const Process& game, uintptr_t address, T value) {
 }
 
 TEST_F(Gtr2ServingTest, Gtr2IsServedFollowedAndLeftWhenItEnds) {
-    if (!Built(SimDir() + "\\GTR2.exe")) GTEST_SKIP() << "the simulated GTR2 is not built here";
-    Install();
+    ASSERT_TRUE(Built(SimDir() + "\\GTR2.exe"));
+    ASSERT_NO_FATAL_FAILURE(Install());
     StartPanel();
     ASSERT_TRUE(Idle());
     ASSERT_EQ(SelectedPage(), 1);
@@ -70,8 +70,8 @@ TEST_F(Gtr2ServingTest, Gtr2IsServedFollowedAndLeftWhenItEnds) {
 // [GTR2] unlike the device library's defaults (78 ... 98, "-", "r") and unlike
 // every other section of the file, so that only loading [GTR2] shows these.
 TEST_F(Gtr2ServingTest, TheGtr2SectionDecidesThresholdsAndNeutral) {
-    if (!Built(SimDir() + "\\GTR2.exe")) GTEST_SKIP() << "the simulated GTR2 is not built here";
-    Install();
+    ASSERT_TRUE(Built(SimDir() + "\\GTR2.exe"));
+    ASSERT_NO_FATAL_FAILURE(Install());
     const std::string ini = dir_ / "Trelvo.ini";
     int threshold = 50;
     for (const char* key : {"1st", "2nd", "3rd", "4th", "5th", "6th", "7th", "8th", "9th", "10th", "11th"}) {

@@ -10,9 +10,9 @@ namespace {
 class LfsServingTest : public PanelInstall {};
 
 TEST_F(LfsServingTest, LiveForSpeedStartsItsBridgeWhoseReportsAppearAndNoGameEndsIt) {
-    if (!Built(SimDir() + "\\OutGaugeSender.exe") || !Built(DistDir() + "\\TrelvoLFS.exe"))
-        GTEST_SKIP() << "the Live for Speed bridge or sender is not built here";
-    Install({"TrelvoLFS.exe"});
+    ASSERT_TRUE(Built(SimDir() + "\\OutGaugeSender.exe"));
+    ASSERT_TRUE(Built(DistDir() + "\\TrelvoLFS.exe"));
+    ASSERT_NO_FATAL_FAILURE(Install({"TrelvoLFS.exe"}));
     StartPanel();
     Process lfs = StartStandIn("LFS.exe");
     ASSERT_TRUE(WaitUntil([&] { return Serving(); }, kTicks));

@@ -12,9 +12,9 @@ namespace {
 class Nr2003BridgeTest : public PanelInstall {};
 
 TEST_F(Nr2003BridgeTest, RealBridgeShowsTheGameAgainstTheModsRevLimit) {
-    if (!Built(SimDir() + "\\NR2003Sim.exe") || !Built(DistDir() + "\\TrelvoNR03.exe"))
-        GTEST_SKIP() << "the NASCAR Racing 2003 bridge or simulated game is not built here";
-    Install({"TrelvoNR03.exe"});
+    ASSERT_TRUE(Built(SimDir() + "\\NR2003Sim.exe"));
+    ASSERT_TRUE(Built(DistDir() + "\\TrelvoNR03.exe"));
+    ASSERT_NO_FATAL_FAILURE(Install({"TrelvoNR03.exe"}));
     StartPanel();
     ClickTab(6);
     ASSERT_EQ(SelectedPage(), 6);

@@ -215,6 +215,27 @@ void Process::Kill() {
     info_ = {};
 }
 
+bool RegisterReaderControls() {
+    bool registered = true;
+    for (const char* ocx : {"Gtr2Logger.ocx", "GtrLogger.ocx", "GtlLogger.ocx"}) {
+        const std::string path = JoinPath(DistDir(), ocx);
+        if (!FileExists(path)) {
+            ADD_FAILURE() << path << " is missing: the panel has no such reader control to host";
+            registered = false;
+            continue;
+        }
+        Process regsvr("regsvr32 /s \"" + path + "\"", DistDir());
+        if (!regsvr.Wait(20000)) {
+            ADD_FAILURE() << "regsvr32 " << path << " did not finish";
+            registered = false;
+        } else if (DWORD code = regsvr.ExitCode(); code != 0) {
+            ADD_FAILURE() << "regsvr32 " << path << " failed with exit code " << code;
+            registered = false;
+        }
+    }
+    return registered;
+}
+
 bool WaitUntil(const std::function<bool()>& cond, DWORD ms) {
     ms = Scaled(ms);
     DWORD start = GetTickCount();

@@ -94,6 +94,11 @@ private:
     PROCESS_INFORMATION info_{};
 };
 
+// The three reader controls of the install folder registered with regsvr32,
+// as an installer registers them. A control missing, or one regsvr32 does not
+// register, fails the test with its path; true when all three are registered.
+bool RegisterReaderControls();
+
 // A wait of ms on a machine as fast as the one the tests were written on,
 // stretched by TRELVO_TIME_SCALE where everything runs slower (an emulated
 // machine). Every wait below takes its ms through this.
