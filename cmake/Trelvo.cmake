@@ -47,11 +47,12 @@ function(trelvo_test name)
         set_tests_properties(${name} PROPERTIES LABELS unit)
         set(timeout 300)
     endif()
+    # The emulated machine sets its own (cmake/all-tests).
     set_tests_properties(${name} PROPERTIES TIMEOUT ${timeout})
-    # cmake/time-scale stretches it where the waits stretch.
-    set_property(GLOBAL APPEND PROPERTY TRELVO_TEST_TIMEOUTS ${name} ${timeout})
+    set_property(GLOBAL APPEND PROPERTY TRELVO_TESTS ${name})
     if(T_SHIPPED)
         set_property(TEST ${name} APPEND PROPERTY LABELS stage32)
+        set_property(GLOBAL APPEND PROPERTY TRELVO_SHIPPED_TESTS ${name})
     endif()
 endfunction()
 
